@@ -1,0 +1,146 @@
+#include "Framework.h"
+
+#include "Shader.h"
+#include "TeapotData.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const FRAMEWORK_VERSION = "VYK Framework; Version VYK LX17; Step 6";
+const float TEAPOT_SCALE = 0.8f;
+const int RGB_CHANNELS = 3;
+const int PPM_MAX_VALUE = 255;
+
+// The built-in basic shader, present only when initFramework found no
+// program current.
+std::unique_ptr<Shader> shader;
+
+GLuint teapotVAO = 0;
+GLuint teapotVBO = 0;
+GLuint teapotIBO = 0;
+int teapotElements = 0;
+
+}  // namespace
+
+bool initFramework()
+{
+    if (glfwGetCurrentContext() == nullptr) {
+        std::cout << "No context available. Exiting." << std::endl;
+        return false;
+    }
+    if (!GLEW_VERSION_3_0) {
+        std::cout << "GLEW not available. Exiting." << std::endl;
+        return false;
+    }
+
+    GLint currentProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &currentProgram);
+    if (currentProgram == 0) {
+        shader.reset();
+        shader = std::make_unique<Shader>();
+        shader->use();
+    }
+
+    createTeapotGeometry();
+    return true;
+}
+
+void createTeapotGeometry()
+{
+    const glm::mat3 scale(vykGetTeapotModelMatrix());
+    std::vector<float> positions(teapotVertices, teapotVertices + TEAPOT_VERTEX_COUNT * 3);
+    for (int v = 0; v < TEAPOT_VERTEX_COUNT; ++v) {
+        float* p = &positions[static_cast<size_t>(v) * 3];
+        const glm::vec3 scaled = scale * glm::vec3(p[0], p[1], p[2]);
+        p[0] = scaled.x;
+        p[1] = scaled.y;
+        p[2] = scaled.z;
+    }
+    teapotElements = TEAPOT_INDEX_COUNT;
+
+    glGenVertexArrays(1, &teapotVAO);
+    glBindVertexArray(teapotVAO);
+
+    glGenBuffers(1, &teapotVBO);
+    glBindBuffer(GL_ARRAY_BUFFER, teapotVBO);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenBuffers(1, &teapotIBO);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, teapotIBO);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(teapotIndices)), teapotIndices,
+                 GL_STATIC_DRAW);
+
+    // The element buffer stays recorded in the vertex array; only the global
+    // binding is cleared. The array buffer stays bound.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void drawTeapot()
+{
+    glBindVertexArray(teapotVAO);
+    glDrawElements(GL_TRIANGLES, teapotElements, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+glm::mat4 vykGetTeapotModelMatrix()
+{
+    return glm::mat4(glm::vec4(TEAPOT_SCALE, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, TEAPOT_SCALE, 0.0f, 0.0f),
+                     glm::vec4(0.0f, 0.0f, -TEAPOT_SCALE, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+}
+
+void destroyFramework()
+{
+    glDeleteBuffers(1, &teapotVBO);
+    teapotVBO = 0;
+    glDeleteBuffers(1, &teapotIBO);
+    teapotIBO = 0;
+    glDeleteVertexArrays(1, &teapotVAO);
+    teapotVAO = 0;
+    shader.reset();
+}
+
+void saveScreenshot(std::string baseName, unsigned int width, unsigned int height)
+{
+    // Rows are read tightly packed, whatever the pack alignment in force.
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * RGB_CHANNELS);
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!pixels.empty())
+        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB, GL_UNSIGNED_BYTE,
+                     pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+
+    const std::string fileName = baseName + ".ppm";
+    std::FILE* file = std::fopen(fileName.c_str(), "w");
+    if (!file)
+        return;
+
+    std::fprintf(file, "P3\n%d %d\n%d\n", static_cast<int>(width), static_cast<int>(height), PPM_MAX_VALUE);
+    // GL's rows run bottom-up, PPM's top-down.
+    for (unsigned int row = height; row-- > 0;) {
+        const unsigned char* line = pixels.data() + static_cast<size_t>(row) * width * RGB_CHANNELS;
+        for (unsigned int x = 0; x < width; ++x) {
+            const unsigned char* p = line + static_cast<size_t>(x) * RGB_CHANNELS;
+            std::fprintf(file, "%3d %3d %3d ", p[0], p[1], p[2]);
+        }
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+}
+
+std::string getVersion()
+{
+    return FRAMEWORK_VERSION;
+}

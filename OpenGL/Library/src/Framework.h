@@ -1,0 +1,35 @@
+#pragma once
+// Start and stop of the framework, its built-in teapot, PPM screenshots and
+// the version text.
+//
+// Contract:
+//  - initFramework() needs a current GL context with its entry points loaded
+//    (GLEW). It makes the built-in basic shader current only when no program
+//    is current, builds the teapot and sets no other GL state.
+//  - destroyFramework() deletes the teapot's GL objects and the built-in
+//    shader (leaving no program current), while the context still exists.
+//  - drawTeapot() draws with whatever program is current; before
+//    initFramework() it draws nothing.
+//  - All functions run on the thread that owns the current GL context.
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+// Returns false after a message when there is no current context or GL 3.0
+// is not available.
+bool initFramework();
+void destroyFramework();
+
+// Uploads the teapot, its positions scaled by the teapot model matrix.
+void createTeapotGeometry();
+void drawTeapot();
+// diag(0.8, 0.8, -0.8, 1): a uniform scale with z mirrored.
+glm::mat4 vykGetTeapotModelMatrix();
+
+// Writes the lower-left width by height pixels of the current read
+// framebuffer as an ASCII PPM ("P3", maximum 255) to baseName + ".ppm",
+// top row first. A file that cannot be created is skipped silently.
+void saveScreenshot(std::string baseName, unsigned int width, unsigned int height);
+
+std::string getVersion();
