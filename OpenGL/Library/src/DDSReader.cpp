@@ -1,6 +1,7 @@
 #include "DDSReader.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -103,7 +104,12 @@ uint64_t DDSReader::topLevelSize(uint32_t format, uint32_t width, uint32_t heigh
 {
     const uint64_t blocksWide = (static_cast<uint64_t>(width) + DXT_BLOCK_EDGE - 1) / DXT_BLOCK_EDGE;
     const uint64_t blocksHigh = (static_cast<uint64_t>(height) + DXT_BLOCK_EDGE - 1) / DXT_BLOCK_EDGE;
-    return blocksWide * blocksHigh * blockSize(format);
+    const uint64_t blocks = blocksWide * blocksHigh;  // at most 2^60
+    const uint64_t bytesPerBlock = blockSize(format);
+    // Extents near 2^32 would wrap the byte count round to a small number.
+    if (bytesPerBlock != 0 && blocks > std::numeric_limits<uint64_t>::max() / bytesPerBlock)
+        return std::numeric_limits<uint64_t>::max();
+    return blocks * bytesPerBlock;
 }
 
 std::optional<DDSDescription> DDSReader::read(const std::string& path)

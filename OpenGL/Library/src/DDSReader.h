@@ -54,6 +54,7 @@ public:
     // Bytes of one 4x4 block for a format of 131..138, 0 for any other.
     static uint32_t blockSize(uint32_t format);
     // Bytes of the top level of a block format: whole blocks, partial ones
-    // counting as whole. 64-bit so that no header extent can overflow it.
+    // counting as whole. Saturates at the largest 64-bit value instead of
+    // wrapping, whatever extent a header claims.
     static uint64_t topLevelSize(uint32_t format, uint32_t width, uint32_t height);
 };
