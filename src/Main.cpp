@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "DebugOutput.h"
@@ -154,6 +155,18 @@ static void cursor_position_callback(GLFWwindow* /*window*/, double /*x*/, doubl
 // Start-up and frame helpers
 // ---------------------------------------------------------------------------
 
+// The window library stops the process on a negative window size instead of
+// reporting it, and a size beyond int would wrap to a negative one. Such a
+// setting is taken as 0, which the window library refuses with an error of
+// its own, so the start-up ends through its usual error path.
+static int windowSizeSetting(long size)
+{
+    if (size < 0 || size > std::numeric_limits<int>::max()) {
+        return 0;
+    }
+    return static_cast<int>(size);
+}
+
 // A start-up failure: the window library goes first, so that the message is
 // the last thing on screen while the program waits for a key.
 static int errorExit(const std::string& reason)
@@ -166,11 +179,14 @@ static int errorExit(const std::string& reason)
 
 // The directory under which the game finds its models, sky faces and font:
 // the program's own directory, or its parent when the program sits in a build
-// folder next to "assets". Only one level up is tried.
+// folder next to "assets". Only one level up is tried. The path is normalised
+// so that a program started as "./forest" from its build folder counts
+// "build/." as the build folder itself, whose parent is the project.
 static fs::path findAssetRoot(const char* programPath)
 {
     std::error_code ec;
-    const fs::path program = fs::absolute(programPath != nullptr ? programPath : "", ec);
+    const fs::path program =
+        fs::absolute(programPath != nullptr ? programPath : "", ec).lexically_normal();
     fs::path root = program.parent_path();
     if (!fs::exists(fs::symlink_status(root / ASSET_FOLDER_NAME, ec))) {
         root = root.parent_path();
@@ -234,8 +250,8 @@ int main(int argc, char** argv)
     createPhysicsWorld();
 
     INIReader windowSettings(WINDOW_SETTINGS_FILE);
-    window_width = static_cast<int>(windowSettings.GetInteger("window", "width", DEFAULT_WINDOW_WIDTH));
-    window_height = static_cast<int>(windowSettings.GetInteger("window", "height", DEFAULT_WINDOW_HEIGHT));
+    window_width = windowSizeSetting(windowSettings.GetInteger("window", "width", DEFAULT_WINDOW_WIDTH));
+    window_height = windowSizeSetting(windowSettings.GetInteger("window", "height", DEFAULT_WINDOW_HEIGHT));
     const int refreshRate = static_cast<int>(windowSettings.GetInteger("window", "refresh_rate", DEFAULT_REFRESH_RATE));
     bool fullscreen = windowSettings.GetBoolean("window", "fullscreen", false);
     const std::string title = windowSettings.Get("window", "title", WINDOW_TITLE);

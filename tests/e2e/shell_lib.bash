@@ -1,0 +1,178 @@
+# Helpers for the end-to-end runs of the game's shell (sourced, not a test of
+# its own). The calling script gets the built executable as its first
+# argument; every run happens in a throw-away project layout of its own:
+#
+#   <layout>/CMakeLists.txt     marker that ends the asset lookup's walk
+#   <layout>/forest             a copy of the executable (a link would make the
+#                               game look for its assets next to the original)
+#   <layout>/assets/...         the project's assets, linked entry by entry,
+#                               except settings/ and fonts/, which each case
+#                               fills itself
+#
+# Standard input of every run is closed (/dev/null or really closed), so a
+# program that waits for a key after an error cannot hang the suite.
+
+set -uo pipefail
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+FOREST_EXE=$(readlink -f "$1")
+SRC_DIR=${FOREST_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+RUN_TIMEOUT=120
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+FAILURES=0
+
+fail() {
+    echo "FAIL: $*"
+    FAILURES=$((FAILURES + 1))
+}
+
+# expect_eq WHAT ACTUAL EXPECTED
+expect_eq() {
+    if [ "$2" != "$3" ]; then
+        fail "$1: expected [$3], got [$2]"
+    fi
+}
+
+# expect_count WHAT FILE FIXED-LINE COUNT: the exact line appears COUNT times.
+expect_count() {
+    local n
+    n=$(grep -cxF -- "$3" "$2")
+    expect_eq "$1" "$n" "$4"
+}
+
+finish() {
+    if [ "$FAILURES" -ne 0 ]; then
+        echo "$FAILURES check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}
+
+# make_layout DIR [FONT]: a fresh layout; FONT "nofont" leaves the font out.
+make_layout() {
+    local root=$1 entry name
+    mkdir -p "$root/assets/settings"
+    : > "$root/CMakeLists.txt"
+    for entry in "$SRC_DIR"/assets/*; do
+        [ -e "$entry" ] || continue
+        name=$(basename "$entry")
+        case "$name" in
+            settings | fonts) ;;
+            *) ln -s "$entry" "$root/assets/$name" ;;
+        esac
+    done
+    if [ "${2:-}" != "nofont" ]; then
+        mkdir -p "$root/assets/fonts"
+        if [ -f "$SRC_DIR/assets/fonts/font2.ttf" ]; then
+            ln -s "$SRC_DIR/assets/fonts/font2.ttf" "$root/assets/fonts/font2.ttf"
+        else
+            echo "stand-in font" > "$root/assets/fonts/font2.ttf"
+        fi
+    fi
+    cp "$FOREST_EXE" "$root/forest"
+}
+
+# write_settings LAYOUT FILE CONTENT: FILE is relative to assets/settings;
+# "\n" in CONTENT is a line break.
+write_settings() {
+    printf '%b\n' "$3" > "$1/assets/settings/$2"
+}
+
+# Settings that open a plain 640 by 480 window, so that sizes prove the file
+# was read.
+write_standard_settings() {
+    write_settings "$1" window.ini "[window]
+width = 640
+height = 480
+refresh_rate = 60
+fullscreen = false
+title = VYK 2024"
+    write_settings "$1" camera_front.ini "[camera]"
+    write_settings "$1" renderer_standard.ini "[renderer]
+wireframe = false
+backface_culling = false
+normals = false
+texcoords = false
+depthtest = true"
+}
+
+# run_forest CWD EXE ARGS...: runs with stdin from /dev/null; leaves
+# $WORK/out, $WORK/err and $WORK/rc.
+run_forest() {
+    local cwd=$1 exe=$2
+    shift 2
+    (cd "$cwd" && timeout "$RUN_TIMEOUT" "$exe" "$@" < /dev/null > "$WORK/out" 2> "$WORK/err")
+    echo $? > "$WORK/rc"
+}
+
+# check_screenshot FILE WIDTH HEIGHT: a well-formed ASCII picture of that
+# size whose every pixel is the shell's clear colour (0.2 grey = 51). While
+# the game steps draw nothing the frame is exactly the cleared frame, so this
+# also proves that the read after the buffer swap sees the frame just drawn.
+check_screenshot() {
+    local file=$1 w=$2 h=$3 verdict
+    if [ ! -f "$file" ]; then
+        fail "screenshot $file was not written"
+        return
+    fi
+    verdict=$(awk -v w="$w" -v h="$h" '
+        NR == 1 && $0 != "P3" { print "bad magic"; exit }
+        NR == 2 && $0 != w " " h { print "bad size line: " $0; exit }
+        NR == 3 && $0 != "255" { print "bad maximum"; exit }
+        NR > 3 {
+            rows++
+            if (NF != 3 * w) { print "row " rows " has " NF " values"; exit }
+            if (substr($0, length($0)) != " ") { print "row " rows " lacks its trailing blank"; exit }
+            for (i = 1; i <= NF; i++) if ($i != 51) { print "pixel value " $i " in row " rows; exit }
+        }
+        END { if (rows != h) print "rows: " rows + 0 }' "$file")
+    expect_eq "screenshot $file" "$verdict" ""
+}
+
+# --- real windows ---------------------------------------------------------
+
+# window_of PID: the id of the game's window (any title the game gives it
+# keeps "VYK 2024"), waiting for it to be mapped.
+window_of() {
+    timeout 30 xdotool search --sync --all --onlyvisible --pid "$1" --name "VYK 2024" | head -n 1
+}
+
+# geometry WID: "x y width height" of the window on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+screen_size() {
+    xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }'
+}
+
+# wait_geometry WID "x y w h" SECONDS: true once the window has that geometry.
+wait_geometry() {
+    local deadline=$((SECONDS + $3))
+    while [ $SECONDS -lt $deadline ]; do
+        [ "$(geometry "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# press_until KEY WID "x y w h": holds KEY down until the window takes the
+# geometry (the game polls the key once per frame, so a tap shorter than a
+# frame could be missed while it is still loading), then lets it go.
+press_until() {
+    local ok=0
+    xdotool keydown "$1"
+    wait_geometry "$2" "$3" 60 || ok=1
+    xdotool keyup "$1"
+    return $ok
+}
