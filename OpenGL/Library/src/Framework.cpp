@@ -88,6 +88,10 @@ void createTeapotGeometry()
 
 void drawTeapot()
 {
+    // Without the teapot's vertex array (before initFramework, after
+    // destroyFramework) a core context would raise GL_INVALID_OPERATION.
+    if (teapotVAO == 0)
+        return;
     glBindVertexArray(teapotVAO);
     glDrawElements(GL_TRIANGLES, teapotElements, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);

@@ -9,7 +9,8 @@
 //  - destroyFramework() deletes the teapot's GL objects and the built-in
 //    shader (leaving no program current), while the context still exists.
 //  - drawTeapot() draws with whatever program is current; before
-//    initFramework() it draws nothing.
+//    initFramework() and after destroyFramework() it draws nothing and
+//    touches no GL state.
 //  - All functions run on the thread that owns the current GL context.
 
 #include <glm/glm.hpp>
