@@ -59,7 +59,11 @@ public:
     const glm::mat4& getModelMatrix() const { return modelMatrix; }
     GLsizei getIndexCount() const { return indexCount; }
     GLuint getVao() const { return vao; }
+    GLuint getPositionVbo() const { return positionVbo; }
+    GLuint getNormalVbo() const { return normalVbo; }
+    GLuint getUvVbo() const { return uvVbo; }
     GLuint getColorVbo() const { return colorVbo; }
+    GLuint getEbo() const { return ebo; }
     const std::shared_ptr<Material>& getMaterial() const { return material; }
 
     // Procedural builders: pure functions of their arguments, no GL.

@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr unsigned int IMPORT_FLAGS = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_FlipUVs;
+// Validation runs before every other step: a file whose faces point past
+// their vertices is refused before the normal generation would read there.
+constexpr unsigned int IMPORT_FLAGS = aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_FlipUVs |
+                                      aiProcess_ValidateDataStructure;
 
 const glm::vec3 FALLBACK_COEFFICIENTS_TEXTURED(1.0f, 1.0f, 1.0f);
 const glm::vec3 FALLBACK_DIFFUSE_COLOR(1.0f, 0.0f, 0.0f);
@@ -150,12 +153,13 @@ std::shared_ptr<Material> ModelLoader::createFileMaterial(const aiMaterial* file
                                                  FALLBACK_SPECULAR_ALPHA, std::make_shared<Texture>(name));
     }
 
-    aiColor3D diffuse(FALLBACK_DIFFUSE_COLOR.r, FALLBACK_DIFFUSE_COLOR.g, FALLBACK_DIFFUSE_COLOR.b);
-    if (fileMaterial != nullptr) {
-        fileMaterial->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse); // leaves `diffuse` as is when absent
+    glm::vec3 coefficients = FALLBACK_DIFFUSE_COLOR;
+    aiColor3D diffuse;
+    // Assimp overwrites `diffuse` even when the key is absent: trust the result code only.
+    if (fileMaterial != nullptr && fileMaterial->Get(AI_MATKEY_COLOR_DIFFUSE, diffuse) == AI_SUCCESS) {
+        coefficients = glm::vec3(diffuse.r, diffuse.g, diffuse.b);
     }
-    return std::make_shared<Material>(shader, glm::vec3(diffuse.r, diffuse.g, diffuse.b),
-                                      FALLBACK_SPECULAR_ALPHA);
+    return std::make_shared<Material>(shader, coefficients, FALLBACK_SPECULAR_ALPHA);
 }
 
 void ModelLoader::draw() {

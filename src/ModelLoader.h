@@ -4,16 +4,17 @@
 // from one model matrix and, when given, drawn with one material.
 //
 // Contract:
-//  - Import flags: triangulate, generate smooth normals where the file has
-//    none, flip v. The node tree is walked depth first, a node's meshes
+//  - Import flags: validate the imported data, triangulate, generate smooth
+//    normals where the file has none, flip v. The node tree is walked depth first, a node's meshes
 //    before its children; node transforms are NOT applied, every mesh keeps
 //    its own coordinates.
 //  - A file Assimp cannot read prints "ERROR::ASSIMP::<reason>" on standard
 //    error and leaves the loader empty; the run goes on. An empty loader's
 //    draws and setTransform do nothing.
-//  - Faces whose indices point past their mesh's vertices are dropped (with
-//    one line on standard error per mesh), so the GPU never reads outside a
-//    vertex buffer.
+//  - A file whose faces point past their mesh's vertices fails validation
+//    and is refused like an unreadable one. processMesh also drops any such
+//    face it is handed (one line on standard error per mesh), so the GPU
+//    never reads outside a vertex buffer.
 //  - Without a material, each mesh gets one of its own: a TextureMaterial
 //    with the file's diffuse texture (path relative to the model's directory)
 //    or a plain Material with the file's diffuse colour (red when it has
@@ -57,6 +58,8 @@ public:
 
     const std::vector<std::shared_ptr<Geometry>>& getGeometries() const { return geometries; }
     const std::string& getDirectory() const { return directory; }
+    const std::shared_ptr<Material>& getMaterial() const { return material; }
+    const glm::mat4& getTransform() const { return transform; }
 
 private:
     // The material of a mesh when the loader has none: built from the file.
