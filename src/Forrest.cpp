@@ -384,33 +384,3 @@ void Forrest::setRotkaeppchenTransform(const glm::mat4& m) {
     rotkaeppchenMatrices.clear();
     rotkaeppchenMatrices.push_back(m);
 }
-
-// ---- fruit ------------------------------------------------------------------------------------
-
-void Forrest::initStrawberryMatrices() {
-    // Random placement arrives with the level rounds.
-}
-
-void Forrest::initBlueberryMatrices() {
-    // Random placement arrives with the level rounds.
-}
-
-void Forrest::setFruitCount(int count) {
-    fruitCount = count;
-    initBlueberryMatrices();
-    initStrawberryMatrices();
-}
-
-void Forrest::newRound() {
-    if (fruitCount == 0) return;
-    initStrawberryMatrices();
-    initBlueberryMatrices();
-}
-
-void Forrest::removeStrawberryMatrix(std::size_t index) {
-    if (index < strawberryMatrices.size()) strawberryMatrices.erase(strawberryMatrices.begin() + index);
-}
-
-void Forrest::removeBlueberryMatrix(std::size_t index) {
-    if (index < blueberryMatrices.size()) blueberryMatrices.erase(blueberryMatrices.begin() + index);
-}

@@ -120,8 +120,10 @@ public:
     std::shared_ptr<Shader> getlSysShader() const { return lSysShader; }
 
     // ---- fruit of a level ----------------------------------------------------
-    // Placement at random comes with the level rounds; until then the two
-    // placements and newRound leave the lists as they are.
+    // Random placement at every level start (defined in ForrestFruit.cpp).
+    // With fruitCount 0 the two placements and
+    // newRound leave the lists, the counts and the triggers as they are.
+    // Each placement seeds a fresh engine from the random device.
     void initStrawberryMatrices();
     void initBlueberryMatrices();
     void setFruitCount(int count);
@@ -135,6 +137,20 @@ public:
     void reduceBlueberryCount() { --blueberryCount; }
     int getStrawberryCount() const { return strawberryCount; }
     int getBlueberryCount() const { return blueberryCount; }
+
+    // Random fruit: x and z in [-PLAYFIELD_HALF_SIZE, PLAYFIELD_HALF_SIZE),
+    // a yaw in [0, FRUIT_MAX_YAW) degrees, a scale in [FRUIT_MIN_SCALE,
+    // FRUIT_MAX_SCALE); each fruit gets fruitCount tries at a free spot.
+    static constexpr float FRUIT_MAX_YAW = 360.0f;
+    static constexpr float FRUIT_MIN_SCALE = 0.8f;
+    static constexpr float FRUIT_MAX_SCALE = 1.2f;
+    static constexpr float FRUIT_MIN_OAK_DISTANCE = 8.0f;
+    // One try of the fruit placement: p is free when it lies outside the
+    // pond's rectangle (POND_HALF_WIDTH by POND_HALF_DEPTH around pondCentre,
+    // bounds included, y ignored) and is at least FRUIT_MIN_OAK_DISTANCE
+    // from the translation of every oak matrix (distance in 3D).
+    static bool isFruitSpotFree(const glm::vec3& p, const glm::vec3& pondCentre,
+                                const std::vector<glm::mat4>& oaks);
 
 private:
     // Builds one static body from its box and start transform and adds it
