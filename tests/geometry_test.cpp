@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using gltest::GLTest;
 using gltest::RenderTarget;
 
@@ -219,10 +221,17 @@ void main() {
 }
 )";
 
+// Written under a private name and renamed into place, so that suites run
+// in parallel never read a half-written file.
+void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    const std::filesystem::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+    std::ofstream(temporary, std::ios::binary) << bytes;
+    std::filesystem::rename(temporary, path);
+}
+
 std::string writeShaderFile(const std::string& name, const char* source) {
-    const std::filesystem::path dir = std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR;
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / name) << source;
+    writeFileAtomically(std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR / name, source);
     return std::string(SHADER_DIR) + "/" + name;
 }
 
@@ -492,8 +501,6 @@ TEST_F(SingleDrawGL, MaterialsSharingAShaderEachUploadTheirOwnCoefficients) {
 
 // Writes a 4x4 DXT1 file of one colour block next to the test executable.
 std::string writeDxt1(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR;
-    std::filesystem::create_directories(dir);
     uint32_t header[31] = {};
     header[0] = 124;        // header size
     header[1] = 0x1007;     // caps | height | width | pixel format
@@ -505,10 +512,10 @@ std::string writeDxt1(const std::string& name) {
     header[20] = 0x31545844; // "DXT1"
     header[26] = 0x1000;    // texture
     const uint8_t block[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}; // pure red
-    std::ofstream out(dir / name, std::ios::binary);
-    out.write("DDS ", 4);
-    out.write(reinterpret_cast<const char*>(header), sizeof(header));
-    out.write(reinterpret_cast<const char*>(block), sizeof(block));
+    std::string bytes = "DDS ";
+    bytes.append(reinterpret_cast<const char*>(header), sizeof(header));
+    bytes.append(reinterpret_cast<const char*>(block), sizeof(block));
+    writeFileAtomically(std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR / name, bytes);
     return std::string(SHADER_DIR) + "/" + name;
 }
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using gltest::GLTest;
 using gltest::RenderTarget;
 
@@ -46,6 +48,17 @@ std::string base64(const std::vector<uint8_t>& bytes) {
         out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
     }
     return out;
+}
+
+// Written under a private name and renamed into place, so that tests run in
+// parallel never read a half-written file. Returns the relative path.
+std::string writeText(const std::string& relativePath, const std::string& text) {
+    const fs::path path = fs::path(FOREST_BINARY_DIR) / relativePath;
+    fs::create_directories(path.parent_path());
+    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
+    std::ofstream(temporary, std::ios::binary) << text;
+    fs::rename(temporary, path);
+    return relativePath;
 }
 
 // A glTF 2.0 file with one embedded buffer, built primitive by primitive.
@@ -89,10 +102,7 @@ public:
         out << "\"bufferViews\":[" << join(views) << "],\"accessors\":[" << join(accessors) << "]";
         if (!extra.empty()) out << "," << extra;
         out << "}";
-        const fs::path path = fs::path(FOREST_BINARY_DIR) / relativePath;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path) << out.str();
-        return relativePath;
+        return writeText(relativePath, out.str());
     }
 
 private:
@@ -147,12 +157,6 @@ GltfWriter::Primitive strip(float x, int triangles) {
     return prim;
 }
 
-std::string writeText(const std::string& relativePath, const std::string& text) {
-    const fs::path path = fs::path(FOREST_BINARY_DIR) / relativePath;
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-    return relativePath;
-}
 
 // A 4x4 DXT1 file of one colour block.
 std::string writeDxt1(const std::string& relativePath) {
