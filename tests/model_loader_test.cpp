@@ -525,4 +525,41 @@ TEST_F(ModelLoaderGL, FileMaterialWithoutTextureOrColourIsRed) {
     EXPECT_EQ(geometry->getMaterial()->getMaterialCoefficients(), glm::vec3(1, 0, 0));
 }
 
+// ------------------------------------------------------ the game's models
+
+// Every model under assets/obj imports cleanly: no message, at least one
+// mesh, indices within their vertices, unit normals, one texcoord per vertex.
+TEST_F(ModelLoaderGL, EveryProjectModelImportsCleanly) {
+    const fs::path root = fs::path(FOREST_SOURCE_DIR) / "assets" / "obj";
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    std::vector<fs::path> models;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".gltf" || ext == ".glb" || ext == ".obj" || ext == ".fbx") models.push_back(entry.path());
+    }
+    std::sort(models.begin(), models.end());
+    ASSERT_FALSE(models.empty()) << "no models under " << root;
+
+    for (const fs::path& model : models) {
+        SCOPED_TRACE(model.string());
+        testing::internal::CaptureStderr();
+        ModelLoader loader(model.string(), flat, glm::mat4(1.0f));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_FALSE(loader.getGeometries().empty());
+        for (const auto& mesh : loader.getGeometries()) {
+            const auto positions = positionsOf(*mesh);
+            const auto normals = normalsOf(*mesh);
+            ASSERT_FALSE(positions.empty());
+            EXPECT_EQ(normals.size(), positions.size());
+            EXPECT_EQ(uvsOf(*mesh).size(), positions.size());
+            EXPECT_GT(mesh->getIndexCount(), 0);
+            EXPECT_EQ(mesh->getIndexCount() % 3, 0);
+            for (uint32_t index : indicesOf(*mesh)) ASSERT_LT(index, positions.size());
+            size_t badNormals = 0;
+            for (const glm::vec3& n : normals) badNormals += std::abs(glm::length(n) - 1.0f) > 1e-3f;
+            EXPECT_EQ(badNormals, 0u);
+        }
+    }
+}
+
 } // namespace
