@@ -263,4 +263,23 @@ TEST_F(FruitPickupTest, SceneNewRoundRebuildsTheTriggersFromTheNewFruit) {
     EXPECT_EQ(objectsInWorld(), 1 + 10);
 }
 
+// With no fruit count set (before the first level), or set back to 0, a new
+// round changes nothing, the triggers included.
+TEST_F(FruitPickupTest, SceneNewRoundWithFruitCountZeroLeavesTheTriggersAlone) {
+    forrest.setForrestPhysics(&pickup);
+    forrest.newRound();
+    EXPECT_EQ(pickup.getStrawberryShape(), nullptr);
+    EXPECT_EQ(objectsInWorld(), 1);
+
+    forrest.setFruitCount(5);
+    forrest.newRound();
+    const std::vector<btGhostObject*> strawberries = pickup.getStrawberryGhosts();
+    const std::vector<btGhostObject*> blueberries = pickup.getBlueberryGhosts();
+    forrest.setFruitCount(0);
+    forrest.newRound();
+    EXPECT_EQ(pickup.getStrawberryGhosts(), strawberries);
+    EXPECT_EQ(pickup.getBlueberryGhosts(), blueberries);
+    EXPECT_EQ(objectsInWorld(), 1 + 10);
+}
+
 }  // namespace
