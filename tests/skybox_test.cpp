@@ -41,7 +41,10 @@ fs::path faceDir()
     return fs::path(FOREST_BINARY_DIR) / "skybox_test_faces";
 }
 
-std::vector<std::string> writeJpegFaces()
+// The game's faces are JPEG; these are lossless PNG so that the colours
+// compare exactly (stb_image decodes both through the same call, and its JPEG
+// writer trips the undefined-behaviour sanitizer).
+std::vector<std::string> writeFaces()
 {
     fs::create_directories(faceDir());
     std::vector<std::string> paths;
@@ -49,8 +52,9 @@ std::vector<std::string> writeJpegFaces()
         std::vector<unsigned char> rgb;
         for (int p = 0; p < FACE_SIZE * FACE_SIZE; ++p)
             rgb.insert(rgb.end(), {FACE_COLOURS[i].r, FACE_COLOURS[i].g, FACE_COLOURS[i].b});
-        const std::string path = (faceDir() / (std::string(FACE_NAMES[i]) + ".jpg")).string();
-        EXPECT_NE(stbi_write_jpg(path.c_str(), FACE_SIZE, FACE_SIZE, 3, rgb.data(), 95), 0);
+        const std::string path = (faceDir() / (std::string(FACE_NAMES[i]) + ".png")).string();
+        EXPECT_NE(stbi_write_png(path.c_str(), FACE_SIZE, FACE_SIZE, 3, rgb.data(), FACE_SIZE * 3),
+                  0);
         paths.push_back(path);
     }
     return paths;
@@ -61,7 +65,7 @@ protected:
     void SetUp() override
     {
         GLTest::SetUp();
-        faces = writeJpegFaces();
+        faces = writeFaces();
         // The text renderer leaves this so in the game, before the sky loads.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glDisable(GL_CULL_FACE);
@@ -93,9 +97,9 @@ protected:
 
 void expectColour(const glm::u8vec4& pixel, const glm::u8vec3& expected, const std::string& what)
 {
-    EXPECT_NEAR(pixel.r, expected.r, 8) << what;
-    EXPECT_NEAR(pixel.g, expected.g, 8) << what;
-    EXPECT_NEAR(pixel.b, expected.b, 8) << what;
+    EXPECT_NEAR(pixel.r, expected.r, 1) << what;
+    EXPECT_NEAR(pixel.g, expected.g, 1) << what;
+    EXPECT_NEAR(pixel.b, expected.b, 1) << what;
 }
 
 TEST_F(SkyboxTest, ShowsEachFaceInItsDirectionWhereverTheCameraStands)
@@ -158,7 +162,7 @@ TEST_F(SkyboxTest, UnreadableFaceShowsBlackAndTheOthersStillShow)
 {
     const std::string notAnImage = (faceDir() / "notes.txt").string();
     std::ofstream(notAnImage) << "not a picture\n";
-    const std::string missing = (faceDir() / "missing.jpg").string();
+    const std::string missing = (faceDir() / "missing.png").string();
     fs::remove(missing);
 
     RenderTarget target(SCREEN, SCREEN);
@@ -185,7 +189,7 @@ TEST_F(SkyboxTest, FourChannelFaceIsUploadedAsRgbWithoutAlpha)
     for (int p = 0; p < FACE_SIZE * FACE_SIZE; ++p)
         rgba.insert(rgba.end(), {texel.r, texel.g, texel.b, texel.a});
     std::vector<std::string> paths = faces;
-    paths[0] = (faceDir() / "right.png").string();
+    paths[0] = (faceDir() / "right_rgba.png").string();
     ASSERT_NE(stbi_write_png(paths[0].c_str(), FACE_SIZE, FACE_SIZE, 4, rgba.data(),
                              FACE_SIZE * 4),
               0);
