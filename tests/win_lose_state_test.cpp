@@ -393,6 +393,11 @@ TEST_F(WinLoseStateTest, LevelsSetTheSceneFruitCount)
         ForrestTestAccess::setFruitCountOnly(forrest, c.fruitBefore);
         state.setLevel(c.level);
         EXPECT_EQ(ForrestTestAccess::fruitCount(forrest), c.fruitAfter) << "level " << c.level;
+        // The scene's new round placed a fresh set of both kinds.
+        EXPECT_EQ(forrest.getStrawberryCount(), c.fruitAfter) << "level " << c.level;
+        EXPECT_EQ(forrest.getBlueberryCount(), c.fruitAfter) << "level " << c.level;
+        EXPECT_EQ(forrest.getStrawberryMatrices().size(), size_t(c.fruitAfter));
+        EXPECT_EQ(forrest.getBlueberryMatrices().size(), size_t(c.fruitAfter));
     }
 }
 
