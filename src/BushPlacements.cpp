@@ -21,26 +21,26 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -185.639f, -162.386f); // 2
     appendBush(list, base, -177.204f, -157.389f); // 3
     appendBush(list, base, -173.297f, -142.91f); // 4
-    appendBush(list, base, -183.889f, -134.158f); // 5
-    appendBush(list, base, -187.651f, -114.537f); // 6
+    appendBush(list, base, -182.899f, -126.809f); // 5
+    appendBush(list, base, -180.314f, -118.107f); // 6
     appendBush(list, base, -189.473f, -113.47f); // 7
     appendBush(list, base, -179.542f, -98.9959f); // 8
-    appendBush(list, base, -180.165f, -84.5611f); // 9
+    appendBush(list, base, -185.981f, -84.5372f); // 9
     appendBush(list, base, -177.751f, -83.0172f); // 10
     appendBush(list, base, -170.181f, -77.5721f); // 11
     appendBush(list, base, -184.06f, -52.13f); // 12
     appendBush(list, base, -171.645f, -41.5814f); // 13
-    appendBush(list, base, -178.018f, -34.1343f); // 14
+    appendBush(list, base, -182.195f, -34.1343f); // 14
     appendBush(list, base, -189.122f, -37.0793f); // 15
     appendBush(list, base, -176.23f, -11.651f); // 16
     appendBush(list, base, -184.034f, -10.7099f); // 17
     appendBush(list, base, -188.627f, -6.08379f); // 18
-    appendBush(list, base, -173.872f, 13.2456f); // 19
-    appendBush(list, base, -184.113f, 26.468f); // 20
-    appendBush(list, base, -172.498f, 33.5174f); // 21
+    appendBush(list, base, -173.309f, 3.96231f); // 19
+    appendBush(list, base, -179.952f, 29.3643f); // 20
+    appendBush(list, base, -187.89f, 33.5174f); // 21
     appendBush(list, base, -183.11f, 34.0951f); // 22
-    appendBush(list, base, -187.44f, 47.2413f); // 23
-    appendBush(list, base, -179.299f, 50.0603f); // 24
+    appendBush(list, base, -188.12f, 47.2413f); // 23
+    appendBush(list, base, -184.911f, 55.1777f); // 24
     appendBush(list, base, -181.423f, 63.3693f); // 25
     appendBush(list, base, -170.337f, 81.7496f); // 26
     appendBush(list, base, -176.451f, 99.9589f); // 27
@@ -48,7 +48,7 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -182.623f, 114.503f); // 29
     appendBush(list, base, -176.625f, 110.242f); // 30
     appendBush(list, base, -179.072f, 137.49f); // 31
-    appendBush(list, base, -185.384f, 142.023f); // 32
+    appendBush(list, base, -187.551f, 132.909f); // 32
     appendBush(list, base, -188.36f, 140.212f); // 33
     appendBush(list, base, -178.753f, 167.069f); // 34
     appendBush(list, base, -174.702f, 169.553f); // 35
@@ -57,71 +57,71 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -163.141f, -170.718f); // 38
     appendBush(list, base, -163.492f, -151.174f); // 39
     appendBush(list, base, -173.593f, -159.943f); // 40
-    appendBush(list, base, -161.262f, -147.228f); // 41
-    appendBush(list, base, -167.895f, -122.243f); // 42
-    appendBush(list, base, -169.19f, -110.579f); // 43
-    appendBush(list, base, -164.807f, -108.799f); // 44
-    appendBush(list, base, -162.338f, -103.151f); // 45
-    appendBush(list, base, -179.283f, -89.7332f); // 46
+    appendBush(list, base, -161.262f, -133.162f); // 41
+    appendBush(list, base, -167.895f, -125.433f); // 42
+    appendBush(list, base, -169.551f, -117.207f); // 43
+    appendBush(list, base, -177.453f, -108.799f); // 44
+    appendBush(list, base, -177.911f, -103.151f); // 45
+    appendBush(list, base, -168.918f, -89.7332f); // 46
     appendBush(list, base, -160.875f, -70.8685f); // 47
     appendBush(list, base, -175.787f, -79.1546f); // 48
     appendBush(list, base, -177.491f, -59.7287f); // 49
     appendBush(list, base, -161.021f, -55.8304f); // 50
-    appendBush(list, base, -163.003f, -48.4903f); // 51
+    appendBush(list, base, -175.589f, -47.2577f); // 51
     appendBush(list, base, -170.176f, -25.2574f); // 52
     appendBush(list, base, -169.868f, -26.6887f); // 53
     appendBush(list, base, -161.879f, -16.2008f); // 54
-    appendBush(list, base, -167.592f, -8.20547f); // 55
+    appendBush(list, base, -167.592f, 5.33903f); // 55
     appendBush(list, base, -166.445f, 18.3867f); // 56
     appendBush(list, base, -178.194f, 25.5835f); // 57
-    appendBush(list, base, -176.863f, 38.7333f); // 58
+    appendBush(list, base, -176.863f, 33.9806f); // 58
     appendBush(list, base, -173.099f, 43.5879f); // 59
-    appendBush(list, base, -179.045f, 51.0612f); // 60
+    appendBush(list, base, -179.045f, 43.7635f); // 60
     appendBush(list, base, -171.219f, 55.6975f); // 61
-    appendBush(list, base, -175.093f, 73.8956f); // 62
+    appendBush(list, base, -175.093f, 67.2344f); // 62
     appendBush(list, base, -170.704f, 79.3377f); // 63
-    appendBush(list, base, -177.443f, 82.8647f); // 64
-    appendBush(list, base, -172.374f, 105.151f); // 65
-    appendBush(list, base, -168.025f, 102.8f); // 66
+    appendBush(list, base, -177.443f, 86.2478f); // 64
+    appendBush(list, base, -174.841f, 99.3767f); // 65
+    appendBush(list, base, -163.121f, 117.466f); // 66
     appendBush(list, base, -162.508f, 118.253f); // 67
     appendBush(list, base, -165.996f, 128.194f); // 68
     appendBush(list, base, -169.074f, 140.381f); // 69
     appendBush(list, base, -171.077f, 141.487f); // 70
     appendBush(list, base, -179.41f, 151.861f); // 71
     appendBush(list, base, -177.782f, 173.313f); // 72
-    appendBush(list, base, -174.949f, 182.611f); // 73
+    appendBush(list, base, -174.949f, 175.88f); // 73
     appendBush(list, base, -150.52f, -171.328f); // 74
-    appendBush(list, base, -159.272f, -162.54f); // 75
+    appendBush(list, base, -159.272f, -173.886f); // 75
     appendBush(list, base, -155.732f, -164.571f); // 76
-    appendBush(list, base, -163.377f, -141.367f); // 77
+    appendBush(list, base, -163.377f, -152.122f); // 77
     appendBush(list, base, -154.041f, -135.521f); // 78
-    appendBush(list, base, -150.189f, -124.651f); // 79
+    appendBush(list, base, -153.515f, -126.632f); // 79
     appendBush(list, base, -167.699f, -110.829f); // 80
     appendBush(list, base, -161.024f, -118.153f); // 81
     appendBush(list, base, -160.428f, -94.1406f); // 82
     appendBush(list, base, -160.615f, -85.7415f); // 83
-    appendBush(list, base, -160.386f, -75.6783f); // 84
-    appendBush(list, base, -165.683f, -74.9072f); // 85
+    appendBush(list, base, -161.565f, -77.7355f); // 84
+    appendBush(list, base, -165.683f, -77.8499f); // 85
     appendBush(list, base, -154.51f, -50.6165f); // 86
-    appendBush(list, base, -155.987f, -58.0979f); // 87
-    appendBush(list, base, -152.721f, -35.1713f); // 88
+    appendBush(list, base, -163.345f, -59.6546f); // 87
+    appendBush(list, base, -152.721f, -47.9796f); // 88
     appendBush(list, base, -166.796f, -33.8904f); // 89
     appendBush(list, base, -157.784f, -15.0576f); // 90
     appendBush(list, base, -165.775f, -18.7254f); // 91
     appendBush(list, base, -167.018f, 0.161676f); // 92
-    appendBush(list, base, -150.864f, 14.992f); // 93
+    appendBush(list, base, -150.864f, 2.90327f); // 93
     appendBush(list, base, -166.74f, 24.6512f); // 94
-    appendBush(list, base, -165.004f, 38.235f); // 95
+    appendBush(list, base, -165.004f, 38.7725f); // 95
     appendBush(list, base, -150.012f, 36.3982f); // 96
     appendBush(list, base, -152.013f, 47.2914f); // 97
     appendBush(list, base, -169.69f, 53.9507f); // 98
     appendBush(list, base, -169.125f, 71.8525f); // 99
     appendBush(list, base, -166.508f, 79.2103f); // 100
     appendBush(list, base, -152.778f, 94.9286f); // 101
-    appendBush(list, base, -167.927f, 103.84f); // 102
+    appendBush(list, base, -153.949f, 103.84f); // 102
     appendBush(list, base, -162.247f, 100.063f); // 103
-    appendBush(list, base, -162.837f, 124.994f); // 104
-    appendBush(list, base, -150.348f, 132.859f); // 105
+    appendBush(list, base, -158.405f, 126.403f); // 104
+    appendBush(list, base, -150.348f, 137.123f); // 105
     appendBush(list, base, -169.183f, 149.819f); // 106
     appendBush(list, base, -169.317f, 152.537f); // 107
     appendBush(list, base, -151.438f, 162.094f); // 108
@@ -129,31 +129,31 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -167.721f, 181.536f); // 110
     appendBush(list, base, -143.379f, -184.648f); // 111
     appendBush(list, base, -151.826f, -175.83f); // 112
-    appendBush(list, base, -155.896f, -156.47f); // 113
-    appendBush(list, base, -159.527f, -150.045f); // 114
-    appendBush(list, base, -148.791f, -146.021f); // 115
-    appendBush(list, base, -147.348f, -126.74f); // 116
-    appendBush(list, base, -150.443f, -121.789f); // 117
+    appendBush(list, base, -141.544f, -163.943f); // 113
+    appendBush(list, base, -143.309f, -152.896f); // 114
+    appendBush(list, base, -148.898f, -146.021f); // 115
+    appendBush(list, base, -141.818f, -138.124f); // 116
+    appendBush(list, base, -147.004f, -114.513f); // 117
     appendBush(list, base, -150.566f, -108.991f); // 118
     appendBush(list, base, -142.771f, -106.404f); // 119
     appendBush(list, base, -159.182f, -91.5776f); // 120
-    appendBush(list, base, -147.203f, -89.9081f); // 121
+    appendBush(list, base, -153.655f, -89.9081f); // 121
     appendBush(list, base, -142.32f, -75.5136f); // 122
     appendBush(list, base, -155.849f, -63.8503f); // 123
     appendBush(list, base, -146.033f, -51.4427f); // 124
     appendBush(list, base, -153.766f, -48.5768f); // 125
     appendBush(list, base, -146.876f, -28.1218f); // 126
     appendBush(list, base, -146.069f, -29.4509f); // 127
-    appendBush(list, base, -140.478f, -8.3426f); // 128
-    appendBush(list, base, -153.356f, -4.2666f); // 129
-    appendBush(list, base, -152.856f, 11.8165f); // 130
+    appendBush(list, base, -159.091f, -8.3426f); // 128
+    appendBush(list, base, -153.356f, -0.942051f); // 129
+    appendBush(list, base, -152.768f, 9.55221f); // 130
     appendBush(list, base, -159.416f, 17.0133f); // 131
     appendBush(list, base, -147.461f, 23.9961f); // 132
     appendBush(list, base, -157.527f, 47.5019f); // 133
     appendBush(list, base, -140.469f, 47.5428f); // 134
-    appendBush(list, base, -157.414f, 54.3699f); // 135
+    appendBush(list, base, -157.103f, 68.2015f); // 135
     appendBush(list, base, -149.392f, 70.8447f); // 136
-    appendBush(list, base, -147.715f, 82.9528f); // 137
+    appendBush(list, base, -158.368f, 70.2673f); // 137
     appendBush(list, base, -157.572f, 90.9481f); // 138
     appendBush(list, base, -153.678f, 98.8128f); // 139
     appendBush(list, base, -151.022f, 108.76f); // 140
@@ -161,152 +161,152 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -140.627f, 137.794f); // 142
     appendBush(list, base, -141.826f, 145.18f); // 143
     appendBush(list, base, -140.038f, 159.282f); // 144
-    appendBush(list, base, -159.892f, 158.098f); // 145
+    appendBush(list, base, -148.758f, 158.098f); // 145
     appendBush(list, base, -144.978f, 172.023f); // 146
     appendBush(list, base, -146.789f, 173.79f); // 147
-    appendBush(list, base, -141.576f, -183.192f); // 148
+    appendBush(list, base, -141.576f, -180.917f); // 148
     appendBush(list, base, -146.214f, -166.636f); // 149
-    appendBush(list, base, -137.533f, -157.798f); // 150
+    appendBush(list, base, -137.121f, -157.798f); // 150
     appendBush(list, base, -144.671f, -144.785f); // 151
     appendBush(list, base, -139.517f, -139.014f); // 152
     appendBush(list, base, -145.946f, -124.515f); // 153
-    appendBush(list, base, -135.81f, -129.748f); // 154
+    appendBush(list, base, -139.199f, -129.748f); // 154
     appendBush(list, base, -136.541f, -108.839f); // 155
     appendBush(list, base, -145.997f, -99.1631f); // 156
     appendBush(list, base, -139.168f, -85.7911f); // 157
     appendBush(list, base, -136.349f, -84.365f); // 158
-    appendBush(list, base, -143.456f, -79.6178f); // 159
-    appendBush(list, base, -145.669f, -66.8827f); // 160
-    appendBush(list, base, -144.234f, -41.1023f); // 161
-    appendBush(list, base, -131.4f, -32.8581f); // 162
+    appendBush(list, base, -143.705f, -76.7253f); // 159
+    appendBush(list, base, -145.669f, -52.4231f); // 160
+    appendBush(list, base, -143.281f, -41.5619f); // 161
+    appendBush(list, base, -131.4f, -34.7423f); // 162
     appendBush(list, base, -133.539f, -21.957f); // 163
     appendBush(list, base, -141.092f, -11.2733f); // 164
     appendBush(list, base, -146.848f, -14.3556f); // 165
     appendBush(list, base, -149.256f, -8.4418f); // 166
-    appendBush(list, base, -135.847f, 3.98876f); // 167
-    appendBush(list, base, -142.664f, 11.5259f); // 168
+    appendBush(list, base, -133.411f, 0.481871f); // 167
+    appendBush(list, base, -139.83f, 11.6888f); // 168
     appendBush(list, base, -147.481f, 36.7475f); // 169
     appendBush(list, base, -140.264f, 32.6221f); // 170
-    appendBush(list, base, -134.691f, 50.0616f); // 171
-    appendBush(list, base, -145.082f, 54.6526f); // 172
-    appendBush(list, base, -144.232f, 73.6476f); // 173
-    appendBush(list, base, -138.677f, 82.1418f); // 174
-    appendBush(list, base, -146.65f, 98.4843f); // 175
+    appendBush(list, base, -145.659f, 58.1277f); // 171
+    appendBush(list, base, -145.082f, 59.8235f); // 172
+    appendBush(list, base, -144.232f, 79.5709f); // 173
+    appendBush(list, base, -143.392f, 86.6072f); // 174
+    appendBush(list, base, -130.01f, 98.4843f); // 175
     appendBush(list, base, -148.654f, 107.097f); // 176
     appendBush(list, base, -148.959f, 108.647f); // 177
     appendBush(list, base, -142.0f, 127.795f); // 178
     appendBush(list, base, -133.633f, 134.391f); // 179
     appendBush(list, base, -133.469f, 131.636f); // 180
-    appendBush(list, base, -143.751f, 152.499f); // 181
-    appendBush(list, base, -148.234f, 165.353f); // 182
-    appendBush(list, base, -142.487f, 174.018f); // 183
+    appendBush(list, base, -141.273f, 152.499f); // 181
+    appendBush(list, base, -145.617f, 165.353f); // 182
+    appendBush(list, base, -142.487f, 176.625f); // 183
     appendBush(list, base, -141.654f, 183.955f); // 184
     appendBush(list, base, -126.442f, -186.028f); // 185
     appendBush(list, base, -135.256f, -173.132f); // 186
-    appendBush(list, base, -135.208f, -164.856f); // 187
-    appendBush(list, base, -138.784f, -153.983f); // 188
-    appendBush(list, base, -127.61f, -143.348f); // 189
+    appendBush(list, base, -136.355f, -160.531f); // 187
+    appendBush(list, base, -136.53f, -157.997f); // 188
+    appendBush(list, base, -132.905f, -143.348f); // 189
     appendBush(list, base, -123.509f, -128.891f); // 190
     appendBush(list, base, -138.316f, -121.824f); // 191
     appendBush(list, base, -134.062f, -117.113f); // 192
-    appendBush(list, base, -129.894f, -104.145f); // 193
-    appendBush(list, base, -134.235f, -92.3002f); // 194
-    appendBush(list, base, -136.956f, -81.9302f); // 195
-    appendBush(list, base, -126.608f, -78.6328f); // 196
+    appendBush(list, base, -129.894f, -102.424f); // 193
+    appendBush(list, base, -130.758f, -96.8389f); // 194
+    appendBush(list, base, -126.927f, -81.9302f); // 195
+    appendBush(list, base, -126.608f, -70.4746f); // 196
     appendBush(list, base, -127.706f, -69.7474f); // 197
-    appendBush(list, base, -135.504f, -59.6631f); // 198
+    appendBush(list, base, -139.251f, -58.0696f); // 198
     appendBush(list, base, -133.901f, -30.6324f); // 199
-    appendBush(list, base, -135.153f, -35.157f); // 200
+    appendBush(list, base, -135.153f, -26.0629f); // 200
     appendBush(list, base, -135.202f, -28.4822f); // 201
-    appendBush(list, base, -132.845f, -6.17414f); // 202
+    appendBush(list, base, -130.524f, -6.45316f); // 202
     appendBush(list, base, -137.409f, 1.31414f); // 203
-    appendBush(list, base, -135.454f, 6.40862f); // 204
+    appendBush(list, base, -135.454f, 3.76368f); // 204
     appendBush(list, base, -134.732f, 20.4704f); // 205
-    appendBush(list, base, -120.648f, 29.6751f); // 206
+    appendBush(list, base, -120.648f, 28.8222f); // 206
     appendBush(list, base, -138.585f, 32.3128f); // 207
-    appendBush(list, base, -133.256f, 49.4123f); // 208
-    appendBush(list, base, -134.229f, 55.1886f); // 209
+    appendBush(list, base, -132.571f, 49.4123f); // 208
+    appendBush(list, base, -134.229f, 51.2972f); // 209
     appendBush(list, base, -120.344f, 64.6476f); // 210
-    appendBush(list, base, -123.643f, 81.8853f); // 211
+    appendBush(list, base, -123.643f, 89.1753f); // 211
     appendBush(list, base, -137.054f, 92.2059f); // 212
     appendBush(list, base, -123.205f, 96.296f); // 213
     appendBush(list, base, -123.428f, 116.262f); // 214
     appendBush(list, base, -124.02f, 129.037f); // 215
     appendBush(list, base, -139.002f, 132.498f); // 216
     appendBush(list, base, -127.034f, 145.839f); // 217
-    appendBush(list, base, -125.963f, 141.143f); // 218
+    appendBush(list, base, -125.963f, 156.893f); // 218
     appendBush(list, base, -131.269f, 156.311f); // 219
-    appendBush(list, base, -137.247f, 165.464f); // 220
-    appendBush(list, base, -138.121f, 174.068f); // 221
+    appendBush(list, base, -139.733f, 169.585f); // 220
+    appendBush(list, base, -122.826f, 176.396f); // 221
     appendBush(list, base, -113.297f, -181.347f); // 222
     appendBush(list, base, -118.7f, -178.237f); // 223
     appendBush(list, base, -120.656f, -166.414f); // 224
     appendBush(list, base, -125.481f, -144.297f); // 225
     appendBush(list, base, -118.94f, -147.919f); // 226
     appendBush(list, base, -111.331f, -128.598f); // 227
-    appendBush(list, base, -110.02f, -111.052f); // 228
-    appendBush(list, base, -125.495f, -102.678f); // 229
+    appendBush(list, base, -110.02f, -121.355f); // 228
+    appendBush(list, base, -113.76f, -102.678f); // 229
     appendBush(list, base, -122.167f, -107.097f); // 230
     appendBush(list, base, -110.663f, -92.9067f); // 231
     appendBush(list, base, -113.519f, -86.9211f); // 232
-    appendBush(list, base, -127.427f, -65.6429f); // 233
+    appendBush(list, base, -127.427f, -73.5363f); // 233
     appendBush(list, base, -112.696f, -63.6915f); // 234
     appendBush(list, base, -122.083f, -58.7147f); // 235
     appendBush(list, base, -124.616f, -48.119f); // 236
-    appendBush(list, base, -118.308f, -33.4075f); // 237
+    appendBush(list, base, -123.594f, -29.2756f); // 237
     appendBush(list, base, -119.957f, -13.1991f); // 238
     appendBush(list, base, -122.433f, -16.7765f); // 239
-    appendBush(list, base, -127.74f, -1.94645f); // 240
+    appendBush(list, base, -125.1f, 5.94925f); // 240
     appendBush(list, base, -127.033f, 17.3915f); // 241
     appendBush(list, base, -126.319f, 26.885f); // 242
-    appendBush(list, base, -123.74f, 26.173f); // 243
+    appendBush(list, base, -123.74f, 22.3494f); // 243
     appendBush(list, base, -113.32f, 31.5924f); // 244
     appendBush(list, base, -127.826f, 40.7984f); // 245
     appendBush(list, base, -119.999f, 55.3409f); // 246
-    appendBush(list, base, -117.309f, 60.5642f); // 247
+    appendBush(list, base, -115.623f, 60.5642f); // 247
     appendBush(list, base, -126.326f, 89.6651f); // 248
-    appendBush(list, base, -113.291f, 94.432f); // 249
+    appendBush(list, base, -113.291f, 96.3856f); // 249
     appendBush(list, base, -120.402f, 103.477f); // 250
     appendBush(list, base, -126.798f, 113.367f); // 251
-    appendBush(list, base, -124.761f, 115.244f); // 252
+    appendBush(list, base, -124.761f, 123.947f); // 252
     appendBush(list, base, -126.348f, 132.054f); // 253
     appendBush(list, base, -111.303f, 133.75f); // 254
     appendBush(list, base, -111.736f, 143.478f); // 255
     appendBush(list, base, -122.973f, 152.106f); // 256
     appendBush(list, base, -111.182f, 168.64f); // 257
-    appendBush(list, base, -120.549f, 187.746f); // 258
+    appendBush(list, base, -120.675f, 187.746f); // 258
     appendBush(list, base, -112.662f, -178.972f); // 259
     appendBush(list, base, -107.462f, -179.422f); // 260
     appendBush(list, base, -101.901f, -160.87f); // 261
     appendBush(list, base, -105.553f, -141.051f); // 262
-    appendBush(list, base, -114.713f, -148.748f); // 263
+    appendBush(list, base, -118.849f, -144.949f); // 263
     appendBush(list, base, -119.079f, -128.05f); // 264
     appendBush(list, base, -116.067f, -125.929f); // 265
-    appendBush(list, base, -104.137f, -109.291f); // 266
-    appendBush(list, base, -100.58f, -108.599f); // 267
+    appendBush(list, base, -110.74f, -109.291f); // 266
+    appendBush(list, base, -116.506f, -108.599f); // 267
     appendBush(list, base, -111.614f, -99.7713f); // 268
-    appendBush(list, base, -105.881f, -74.9f); // 269
-    appendBush(list, base, -100.747f, -78.4199f); // 270
-    appendBush(list, base, -106.169f, -50.7207f); // 271
+    appendBush(list, base, -102.505f, -75.382f); // 269
+    appendBush(list, base, -103.894f, -78.4199f); // 270
+    appendBush(list, base, -109.343f, -50.0389f); // 271
     appendBush(list, base, -112.476f, -50.4719f); // 272
     appendBush(list, base, -106.919f, -34.9254f); // 273
     appendBush(list, base, -101.785f, -37.1305f); // 274
-    appendBush(list, base, -105.888f, -24.0431f); // 275
-    appendBush(list, base, -104.679f, -17.987f); // 276
-    appendBush(list, base, -103.611f, -7.29903f); // 277
-    appendBush(list, base, -104.391f, 0.889182f); // 278
-    appendBush(list, base, -102.961f, 14.9338f); // 279
+    appendBush(list, base, -113.122f, -21.6104f); // 275
+    appendBush(list, base, -103.469f, -8.68378f); // 276
+    appendBush(list, base, -103.611f, 4.98369f); // 277
+    appendBush(list, base, -100.455f, 7.53006f); // 278
+    appendBush(list, base, -102.961f, 19.7258f); // 279
     appendBush(list, base, -110.117f, 26.0067f); // 280
-    appendBush(list, base, -107.567f, 33.0252f); // 281
+    appendBush(list, base, -107.231f, 33.0252f); // 281
     appendBush(list, base, -110.338f, 54.3982f); // 282
     appendBush(list, base, -105.844f, 54.8132f); // 283
     appendBush(list, base, -100.593f, 78.6152f); // 284
-    appendBush(list, base, -116.309f, 77.5057f); // 285
-    appendBush(list, base, -107.743f, 97.565f); // 286
+    appendBush(list, base, -116.309f, 74.052f); // 285
+    appendBush(list, base, -111.283f, 90.2537f); // 286
     appendBush(list, base, -111.304f, 96.7209f); // 287
-    appendBush(list, base, -113.164f, 115.749f); // 288
+    appendBush(list, base, -110.612f, 116.203f); // 288
     appendBush(list, base, -104.358f, 116.531f); // 289
-    appendBush(list, base, -113.845f, 131.679f); // 290
+    appendBush(list, base, -107.386f, 132.42f); // 290
     appendBush(list, base, -115.023f, 137.705f); // 291
     appendBush(list, base, -110.132f, 158.528f); // 292
     appendBush(list, base, -102.63f, 163.33f); // 293
@@ -319,79 +319,79 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -91.2121f, -135.741f); // 300
     appendBush(list, base, -97.9987f, -138.135f); // 301
     appendBush(list, base, -93.9453f, -124.275f); // 302
-    appendBush(list, base, -103.744f, -108.983f); // 303
+    appendBush(list, base, -103.744f, -108.147f); // 303
     appendBush(list, base, -107.481f, -102.977f); // 304
     appendBush(list, base, -91.1902f, -95.1076f); // 305
     appendBush(list, base, -96.7269f, -74.7628f); // 306
     appendBush(list, base, -97.32f, -66.7009f); // 307
     appendBush(list, base, -106.714f, -54.4796f); // 308
-    appendBush(list, base, -107.032f, -42.3149f); // 309
+    appendBush(list, base, -96.437f, -42.3149f); // 309
     appendBush(list, base, -103.953f, -30.1578f); // 310
-    appendBush(list, base, -97.1792f, -36.098f); // 311
+    appendBush(list, base, -97.1792f, -34.9283f); // 311
     appendBush(list, base, -94.9757f, -16.0665f); // 312
     appendBush(list, base, -97.2845f, -19.2939f); // 313
-    appendBush(list, base, -107.356f, 5.51979f); // 314
-    appendBush(list, base, -91.4158f, 14.6992f); // 315
-    appendBush(list, base, -91.2332f, 24.8342f); // 316
+    appendBush(list, base, -107.356f, -9.32292f); // 314
+    appendBush(list, base, -94.1714f, 14.2567f); // 315
+    appendBush(list, base, -105.887f, 28.0812f); // 316
     appendBush(list, base, -102.952f, 20.2384f); // 317
-    appendBush(list, base, -92.7783f, 48.6596f); // 318
+    appendBush(list, base, -96.1861f, 48.6596f); // 318
     appendBush(list, base, -98.3037f, 42.8287f); // 319
     appendBush(list, base, -103.568f, 56.4969f); // 320
-    appendBush(list, base, -92.2611f, 60.7778f); // 321
-    appendBush(list, base, -100.302f, 78.4432f); // 322
+    appendBush(list, base, -92.2611f, 61.0057f); // 321
+    appendBush(list, base, -103.326f, 78.4432f); // 322
     appendBush(list, base, -93.621f, 90.7745f); // 323
     appendBush(list, base, -99.7719f, 98.9817f); // 324
-    appendBush(list, base, -90.3751f, 104.346f); // 325
-    appendBush(list, base, -105.045f, 122.287f); // 326
-    appendBush(list, base, -90.6998f, 127.263f); // 327
-    appendBush(list, base, -101.618f, 134.547f); // 328
-    appendBush(list, base, -96.9784f, 154.402f); // 329
+    appendBush(list, base, -94.27f, 104.346f); // 325
+    appendBush(list, base, -101.538f, 122.287f); // 326
+    appendBush(list, base, -105.954f, 127.263f); // 327
+    appendBush(list, base, -101.618f, 146.44f); // 328
+    appendBush(list, base, -108.627f, 153.624f); // 329
     appendBush(list, base, -107.705f, 162.613f); // 330
     appendBush(list, base, -100.57f, 166.683f); // 331
     appendBush(list, base, -104.627f, 172.158f); // 332
-    appendBush(list, base, -93.7488f, -182.337f); // 333
+    appendBush(list, base, -87.3478f, -182.337f); // 333
     appendBush(list, base, -95.4682f, -172.076f); // 334
     appendBush(list, base, -89.874f, -154.15f); // 335
-    appendBush(list, base, -81.6501f, -158.295f); // 336
-    appendBush(list, base, -89.7015f, -149.132f); // 337
+    appendBush(list, base, -81.6501f, -144.402f); // 336
+    appendBush(list, base, -82.7905f, -149.132f); // 337
     appendBush(list, base, -93.3209f, -122.703f); // 338
     appendBush(list, base, -80.3605f, -113.536f); // 339
-    appendBush(list, base, -95.9522f, -119.031f); // 340
-    appendBush(list, base, -95.5477f, -102.249f); // 341
-    appendBush(list, base, -96.9906f, -89.1198f); // 342
+    appendBush(list, base, -95.9522f, -114.349f); // 340
+    appendBush(list, base, -95.5477f, -104.579f); // 341
+    appendBush(list, base, -98.8561f, -89.1198f); // 342
     appendBush(list, base, -80.3322f, -73.4586f); // 343
     appendBush(list, base, -93.7654f, -72.7764f); // 344
     appendBush(list, base, -98.8047f, -56.7089f); // 345
-    appendBush(list, base, -86.3249f, -49.0123f); // 346
-    appendBush(list, base, -86.0917f, -45.2684f); // 347
+    appendBush(list, base, -89.6082f, -49.0123f); // 346
+    appendBush(list, base, -86.0917f, -36.2748f); // 347
     appendBush(list, base, -87.4996f, -25.9084f); // 348
-    appendBush(list, base, -85.1476f, -13.1541f); // 349
-    appendBush(list, base, -97.1989f, -16.8521f); // 350
-    appendBush(list, base, -88.0333f, 4.47546f); // 351
+    appendBush(list, base, -85.1476f, -28.6904f); // 349
+    appendBush(list, base, -97.1989f, -1.35463f); // 350
+    appendBush(list, base, -94.6899f, 4.47546f); // 351
     appendBush(list, base, -83.5862f, 6.36579f); // 352
     appendBush(list, base, -92.3267f, 29.8148f); // 353
     appendBush(list, base, -85.9313f, 30.2165f); // 354
     appendBush(list, base, -83.2888f, 43.605f); // 355
     appendBush(list, base, -99.047f, 54.1584f); // 356
-    appendBush(list, base, -87.7586f, 50.7134f); // 357
-    appendBush(list, base, -94.0201f, 67.3578f); // 358
+    appendBush(list, base, -87.7586f, 52.2165f); // 357
+    appendBush(list, base, -88.9728f, 76.1351f); // 358
     appendBush(list, base, -80.1545f, 78.1743f); // 359
     appendBush(list, base, -88.3484f, 80.4017f); // 360
     appendBush(list, base, -85.5578f, 97.7886f); // 361
     appendBush(list, base, -87.1583f, 113.603f); // 362
     appendBush(list, base, -81.7318f, 112.206f); // 363
     appendBush(list, base, -82.7018f, 135.601f); // 364
-    appendBush(list, base, -83.4312f, 135.672f); // 365
+    appendBush(list, base, -95.6337f, 135.672f); // 365
     appendBush(list, base, -99.387f, 143.951f); // 366
     appendBush(list, base, -82.2474f, 154.693f); // 367
     appendBush(list, base, -83.2043f, 166.67f); // 368
-    appendBush(list, base, -90.6459f, 178.021f); // 369
+    appendBush(list, base, -90.6459f, 185.748f); // 369
     appendBush(list, base, -88.9918f, -170.923f); // 370
     appendBush(list, base, -89.8928f, -170.341f); // 371
     appendBush(list, base, -79.5974f, -166.39f); // 372
     appendBush(list, base, -72.0754f, -152.934f); // 373
     appendBush(list, base, -74.4846f, -147.965f); // 374
-    appendBush(list, base, -86.7198f, -135.838f); // 375
+    appendBush(list, base, -86.7198f, -138.878f); // 375
     appendBush(list, base, -81.0716f, -121.749f); // 376
     appendBush(list, base, -71.7697f, -118.058f); // 377
     appendBush(list, base, -72.3245f, -107.914f); // 378
@@ -399,97 +399,97 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -78.4566f, -75.5647f); // 380
     appendBush(list, base, -75.9507f, -76.8858f); // 381
     appendBush(list, base, -82.9741f, -56.0533f); // 382
-    appendBush(list, base, -72.349f, -57.157f); // 383
+    appendBush(list, base, -88.2365f, -44.3601f); // 383
     appendBush(list, base, -70.5855f, -44.8325f); // 384
-    appendBush(list, base, -74.1407f, -26.122f); // 385
+    appendBush(list, base, -74.6792f, -26.122f); // 385
     appendBush(list, base, -87.3018f, -28.5908f); // 386
     appendBush(list, base, -75.9111f, -13.6804f); // 387
     appendBush(list, base, -85.7664f, -0.0696868f); // 388
-    appendBush(list, base, -72.3207f, 13.4919f); // 389
+    appendBush(list, base, -86.9214f, 2.87538f); // 389
     appendBush(list, base, -82.9782f, 25.2675f); // 390
-    appendBush(list, base, -84.4786f, 34.0547f); // 391
-    appendBush(list, base, -73.1156f, 46.0212f); // 392
+    appendBush(list, base, -84.4786f, 37.4491f); // 391
+    appendBush(list, base, -87.5473f, 46.0212f); // 392
     appendBush(list, base, -87.1834f, 45.8625f); // 393
-    appendBush(list, base, -87.5362f, 65.6477f); // 394
+    appendBush(list, base, -87.5362f, 58.5576f); // 394
     appendBush(list, base, -84.9359f, 71.422f); // 395
-    appendBush(list, base, -84.1843f, 70.8562f); // 396
-    appendBush(list, base, -88.2769f, 80.0947f); // 397
-    appendBush(list, base, -82.6094f, 103.776f); // 398
+    appendBush(list, base, -83.0906f, 70.8562f); // 396
+    appendBush(list, base, -85.5728f, 80.0947f); // 397
+    appendBush(list, base, -79.0623f, 106.683f); // 398
     appendBush(list, base, -83.1097f, 101.709f); // 399
     appendBush(list, base, -78.4147f, 129.506f); // 400
     appendBush(list, base, -87.9417f, 132.281f); // 401
     appendBush(list, base, -72.877f, 131.492f); // 402
     appendBush(list, base, -75.9174f, 140.192f); // 403
     appendBush(list, base, -74.5309f, 158.727f); // 404
-    appendBush(list, base, -76.3893f, 178.195f); // 405
+    appendBush(list, base, -76.3893f, 176.666f); // 405
     appendBush(list, base, -70.6259f, 187.422f); // 406
-    appendBush(list, base, -60.4434f, -185.819f); // 407
-    appendBush(list, base, -64.0051f, -168.608f); // 408
-    appendBush(list, base, -78.248f, -150.861f); // 409
-    appendBush(list, base, -68.902f, -140.406f); // 410
+    appendBush(list, base, -71.9663f, -181.321f); // 407
+    appendBush(list, base, -78.3486f, -178.23f); // 408
+    appendBush(list, base, -61.638f, -150.861f); // 409
+    appendBush(list, base, -67.615f, -140.406f); // 410
     appendBush(list, base, -66.7171f, -130.723f); // 411
     appendBush(list, base, -76.1192f, -131.089f); // 412
-    appendBush(list, base, -79.4583f, -111.999f); // 413
+    appendBush(list, base, -79.4583f, -119.269f); // 413
     appendBush(list, base, -74.7394f, -111.128f); // 414
-    appendBush(list, base, -79.7801f, -90.4501f); // 415
-    appendBush(list, base, -66.9616f, -98.1512f); // 416
-    appendBush(list, base, -70.3113f, -83.4497f); // 417
+    appendBush(list, base, -61.9066f, -105.179f); // 415
+    appendBush(list, base, -66.9616f, -85.7301f); // 416
+    appendBush(list, base, -69.2649f, -84.9444f); // 417
     appendBush(list, base, -65.892f, -79.0222f); // 418
     appendBush(list, base, -60.8037f, -69.3684f); // 419
     appendBush(list, base, -69.2588f, -46.9588f); // 420
     appendBush(list, base, -63.6797f, -36.494f); // 421
-    appendBush(list, base, -78.4395f, -24.8188f); // 422
+    appendBush(list, base, -74.2327f, -24.8188f); // 422
     appendBush(list, base, -70.6339f, -26.9687f); // 423
-    appendBush(list, base, -63.118f, -10.2787f); // 424
-    appendBush(list, base, -68.7613f, 6.57367f); // 425
-    appendBush(list, base, -75.4011f, 9.66207f); // 426
+    appendBush(list, base, -63.118f, -9.75093f); // 424
+    appendBush(list, base, -68.7613f, -7.94483f); // 425
+    appendBush(list, base, -67.116f, 9.66207f); // 426
     appendBush(list, base, -79.2211f, 29.3495f); // 427
     appendBush(list, base, -62.5957f, 24.7714f); // 428
     appendBush(list, base, -68.7054f, 30.8816f); // 429
-    appendBush(list, base, -63.9178f, 44.8579f); // 430
-    appendBush(list, base, -79.1699f, 56.466f); // 431
-    appendBush(list, base, -76.5412f, 77.2711f); // 432
+    appendBush(list, base, -60.1944f, 44.8579f); // 430
+    appendBush(list, base, -60.0396f, 58.6582f); // 431
+    appendBush(list, base, -76.5412f, 76.1831f); // 432
     appendBush(list, base, -63.4911f, 76.0163f); // 433
     appendBush(list, base, -68.211f, 87.2351f); // 434
     appendBush(list, base, -70.8774f, 96.2861f); // 435
     appendBush(list, base, -60.0932f, 106.642f); // 436
     appendBush(list, base, -77.6112f, 111.874f); // 437
-    appendBush(list, base, -63.3144f, 120.057f); // 438
-    appendBush(list, base, -74.2534f, 132.878f); // 439
-    appendBush(list, base, -75.794f, 148.062f); // 440
+    appendBush(list, base, -60.0554f, 129.439f); // 438
+    appendBush(list, base, -74.2534f, 143.506f); // 439
+    appendBush(list, base, -76.1421f, 148.062f); // 440
     appendBush(list, base, -72.936f, 151.836f); // 441
     appendBush(list, base, -60.3429f, 176.265f); // 442
     appendBush(list, base, -69.3607f, 176.616f); // 443
-    appendBush(list, base, -68.4051f, -172.07f); // 444
+    appendBush(list, base, -68.4924f, -172.871f); // 444
     appendBush(list, base, -63.2157f, -173.909f); // 445
     appendBush(list, base, -65.8504f, -162.418f); // 446
     appendBush(list, base, -55.0241f, -148.128f); // 447
     appendBush(list, base, -56.1569f, -130.88f); // 448
-    appendBush(list, base, -67.8683f, -133.987f); // 449
+    appendBush(list, base, -67.8683f, -131.774f); // 449
     appendBush(list, base, -56.3944f, -116.618f); // 450
     appendBush(list, base, -65.3199f, -109.76f); // 451
     appendBush(list, base, -63.4193f, -94.9382f); // 452
     appendBush(list, base, -55.6081f, -95.7535f); // 453
     appendBush(list, base, -63.4515f, -79.3613f); // 454
-    appendBush(list, base, -61.1182f, -72.5048f); // 455
+    appendBush(list, base, -61.1182f, -71.0586f); // 455
     appendBush(list, base, -55.3848f, -54.39f); // 456
     appendBush(list, base, -68.0658f, -54.6408f); // 457
-    appendBush(list, base, -54.1966f, -45.1313f); // 458
-    appendBush(list, base, -59.0857f, -22.5111f); // 459
+    appendBush(list, base, -54.938f, -45.1313f); // 458
+    appendBush(list, base, -59.0857f, -22.8203f); // 459
     appendBush(list, base, -59.6719f, -19.3513f); // 460
-    appendBush(list, base, -68.3163f, -14.7385f); // 461
+    appendBush(list, base, -68.3163f, -13.4176f); // 461
     appendBush(list, base, -64.1407f, 0.436557f); // 462
-    appendBush(list, base, -61.0991f, 6.92327f); // 463
+    appendBush(list, base, -61.0991f, 2.65739f); // 463
     appendBush(list, base, -51.0214f, 20.0962f); // 464
-    appendBush(list, base, -56.2673f, 23.7632f); // 465
+    appendBush(list, base, -56.2673f, 24.2163f); // 465
     appendBush(list, base, -59.8855f, 41.2537f); // 466
     appendBush(list, base, -56.048f, 57.2243f); // 467
-    appendBush(list, base, -59.1819f, 54.803f); // 468
+    appendBush(list, base, -59.1819f, 69.7058f); // 468
     appendBush(list, base, -57.1113f, 66.3629f); // 469
     appendBush(list, base, -64.7859f, 75.3428f); // 470
-    appendBush(list, base, -56.6643f, 83.6143f); // 471
+    appendBush(list, base, -56.6643f, 85.0669f); // 471
     appendBush(list, base, -69.373f, 90.5244f); // 472
-    appendBush(list, base, -55.6121f, 104.25f); // 473
+    appendBush(list, base, -64.525f, 104.25f); // 473
     appendBush(list, base, -63.6668f, 120.48f); // 474
     appendBush(list, base, -57.9904f, 128.32f); // 475
     appendBush(list, base, -50.0068f, 136.169f); // 476
@@ -499,192 +499,192 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -63.1658f, 173.97f); // 480
     appendBush(list, base, -46.5468f, -187.464f); // 481
     appendBush(list, base, -50.879f, -177.919f); // 482
-    appendBush(list, base, -41.8616f, -168.591f); // 483
+    appendBush(list, base, -40.3315f, -159.34f); // 483
     appendBush(list, base, -42.7062f, -140.393f); // 484
-    appendBush(list, base, -55.7878f, -132.347f); // 485
+    appendBush(list, base, -59.1484f, -132.97f); // 485
     appendBush(list, base, -57.7519f, -121.824f); // 486
-    appendBush(list, base, -53.5479f, -120.464f); // 487
-    appendBush(list, base, -47.9722f, -104.702f); // 488
+    appendBush(list, base, -46.6706f, -120.464f); // 487
+    appendBush(list, base, -46.76f, -104.702f); // 488
     appendBush(list, base, -41.9006f, -98.2891f); // 489
     appendBush(list, base, -58.0228f, -81.9645f); // 490
-    appendBush(list, base, -54.578f, -72.9281f); // 491
-    appendBush(list, base, -46.1026f, -68.7618f); // 492
+    appendBush(list, base, -53.8239f, -72.1644f); // 491
+    appendBush(list, base, -46.1026f, -60.7432f); // 492
     appendBush(list, base, -53.7753f, -50.3736f); // 493
-    appendBush(list, base, -52.9338f, -45.5848f); // 494
+    appendBush(list, base, -52.9338f, -59.6681f); // 494
     appendBush(list, base, -52.5384f, -48.6103f); // 495
-    appendBush(list, base, -53.9168f, -25.5727f); // 496
-    appendBush(list, base, -56.609f, -21.6325f); // 497
+    appendBush(list, base, -49.354f, -25.5727f); // 496
+    appendBush(list, base, -43.6073f, -21.6325f); // 497
     appendBush(list, base, -53.8895f, -19.2599f); // 498
-    appendBush(list, base, -55.0373f, 3.35687f); // 499
-    appendBush(list, base, -50.1504f, 6.89252f); // 500
-    appendBush(list, base, -55.4517f, 27.2939f); // 501
+    appendBush(list, base, -55.0373f, 0.843594f); // 499
+    appendBush(list, base, -50.1504f, 15.3885f); // 500
+    appendBush(list, base, -55.4517f, 18.0897f); // 501
     appendBush(list, base, -40.6881f, 39.6223f); // 502
     appendBush(list, base, -55.8124f, 40.004f); // 503
     appendBush(list, base, -58.6646f, 48.2576f); // 504
     appendBush(list, base, -43.7553f, 63.9873f); // 505
-    appendBush(list, base, -51.7578f, 63.2028f); // 506
+    appendBush(list, base, -49.1705f, 63.2028f); // 506
     appendBush(list, base, -50.8597f, 87.9761f); // 507
     appendBush(list, base, -49.5919f, 80.004f); // 508
     appendBush(list, base, -51.1815f, 101.244f); // 509
-    appendBush(list, base, -41.0192f, 112.938f); // 510
-    appendBush(list, base, -57.9868f, 120.246f); // 511
+    appendBush(list, base, -55.4492f, 107.923f); // 510
+    appendBush(list, base, -57.9868f, 126.777f); // 511
     appendBush(list, base, -48.3653f, 129.301f); // 512
     appendBush(list, base, -42.7019f, 146.626f); // 513
     appendBush(list, base, -42.6766f, 146.32f); // 514
     appendBush(list, base, -40.1542f, 150.786f); // 515
     appendBush(list, base, -40.7442f, 168.135f); // 516
-    appendBush(list, base, -45.1016f, 181.906f); // 517
+    appendBush(list, base, -54.9989f, 181.906f); // 517
     appendBush(list, base, -41.6217f, -187.623f); // 518
     appendBush(list, base, -42.7345f, -178.996f); // 519
-    appendBush(list, base, -46.6481f, -164.755f); // 520
-    appendBush(list, base, -35.5227f, -146.685f); // 521
-    appendBush(list, base, -37.7994f, -140.489f); // 522
-    appendBush(list, base, -44.2394f, -128.487f); // 523
-    appendBush(list, base, -37.2212f, -117.697f); // 524
-    appendBush(list, base, -47.6061f, -110.197f); // 525
-    appendBush(list, base, -41.242f, -103.257f); // 526
+    appendBush(list, base, -46.6481f, -163.655f); // 520
+    appendBush(list, base, -35.5227f, -156.02f); // 521
+    appendBush(list, base, -37.7994f, -146.23f); // 522
+    appendBush(list, base, -44.2394f, -130.092f); // 523
+    appendBush(list, base, -35.4007f, -118.294f); // 524
+    appendBush(list, base, -34.8243f, -110.197f); // 525
+    appendBush(list, base, -41.242f, -93.4202f); // 526
     appendBush(list, base, -49.3108f, -80.0947f); // 527
     appendBush(list, base, -43.6608f, -88.4433f); // 528
     appendBush(list, base, -41.0437f, -64.7081f); // 529
     appendBush(list, base, -35.9245f, -66.4816f); // 530
     appendBush(list, base, -39.1117f, -55.9186f); // 531
-    appendBush(list, base, -41.7846f, -49.0398f); // 532
-    appendBush(list, base, -37.1482f, -20.7793f); // 533
-    appendBush(list, base, -45.7224f, -27.8459f); // 534
+    appendBush(list, base, -41.7846f, -33.8525f); // 532
+    appendBush(list, base, -40.407f, -20.7793f); // 533
+    appendBush(list, base, -45.7224f, -23.6741f); // 534
     appendBush(list, base, -42.5837f, -14.0934f); // 535
     appendBush(list, base, -45.0981f, -1.7977f); // 536
     appendBush(list, base, -33.3261f, 8.97695f); // 537
-    appendBush(list, base, -33.33f, 20.9479f); // 538
-    appendBush(list, base, -42.4868f, 36.9629f); // 539
-    appendBush(list, base, -36.2348f, 41.2275f); // 540
-    appendBush(list, base, -30.648f, 50.5831f); // 541
+    appendBush(list, base, -46.5442f, 20.9479f); // 538
+    appendBush(list, base, -39.554f, 28.9131f); // 539
+    appendBush(list, base, -38.457f, 38.579f); // 540
+    appendBush(list, base, -31.2739f, 55.4514f); // 541
     appendBush(list, base, -35.1576f, 69.9487f); // 542
     appendBush(list, base, -35.1507f, 68.7694f); // 543
     appendBush(list, base, -49.5984f, 89.2608f); // 544
     appendBush(list, base, -40.3495f, 83.9355f); // 545
-    appendBush(list, base, -37.4536f, 95.6197f); // 546
+    appendBush(list, base, -37.4536f, 103.118f); // 546
     appendBush(list, base, -43.9925f, 107.483f); // 547
     appendBush(list, base, -35.0139f, 119.06f); // 548
     appendBush(list, base, -40.1463f, 122.707f); // 549
     appendBush(list, base, -35.6438f, 139.099f); // 550
     appendBush(list, base, -35.5468f, 145.446f); // 551
-    appendBush(list, base, -46.8096f, 156.349f); // 552
+    appendBush(list, base, -46.8096f, 159.393f); // 552
     appendBush(list, base, -47.6867f, 175.29f); // 553
-    appendBush(list, base, -36.8272f, 170.734f); // 554
+    appendBush(list, base, -42.4506f, 174.118f); // 554
     appendBush(list, base, -20.0699f, -179.174f); // 555
     appendBush(list, base, -38.6936f, -169.277f); // 556
     appendBush(list, base, -29.8458f, -150.799f); // 557
-    appendBush(list, base, -37.7748f, -158.021f); // 558
+    appendBush(list, base, -34.2101f, -158.021f); // 558
     appendBush(list, base, -26.5944f, -143.037f); // 559
-    appendBush(list, base, -39.409f, -124.682f); // 560
+    appendBush(list, base, -20.9696f, -124.682f); // 560
     appendBush(list, base, -24.6069f, -125.39f); // 561
     appendBush(list, base, -38.3974f, -110.079f); // 562
-    appendBush(list, base, -32.0466f, -99.9788f); // 563
-    appendBush(list, base, -38.6101f, -94.6469f); // 564
-    appendBush(list, base, -32.1898f, -70.4406f); // 565
-    appendBush(list, base, -27.1601f, -73.6385f); // 566
+    appendBush(list, base, -32.0466f, -109.401f); // 563
+    appendBush(list, base, -38.6101f, -99.5417f); // 564
+    appendBush(list, base, -32.1898f, -74.5521f); // 565
+    appendBush(list, base, -26.3149f, -70.8988f); // 566
     appendBush(list, base, -33.8224f, -56.8632f); // 567
-    appendBush(list, base, -28.2071f, -55.8597f); // 568
-    appendBush(list, base, -35.8352f, -32.1143f); // 569
+    appendBush(list, base, -29.2615f, -50.7577f); // 568
+    appendBush(list, base, -35.0475f, -43.3255f); // 569
     appendBush(list, base, -32.8097f, -29.8274f); // 570
-    appendBush(list, base, -39.6175f, -14.2052f); // 571
+    appendBush(list, base, -39.6175f, -11.5851f); // 571
     appendBush(list, base, -39.0341f, -1.66286f); // 572
-    appendBush(list, base, -38.9107f, -1.9147f); // 573
+    appendBush(list, base, -38.9107f, -8.17815f); // 573
     appendBush(list, base, -33.6207f, 12.6441f); // 574
     appendBush(list, base, -25.342f, 28.371f); // 575
-    appendBush(list, base, -28.1645f, 28.9288f); // 576
+    appendBush(list, base, -31.593f, 28.9288f); // 576
     appendBush(list, base, -25.2044f, 49.1049f); // 577
     appendBush(list, base, -37.7518f, 41.1608f); // 578
-    appendBush(list, base, -20.2996f, 67.3976f); // 579
+    appendBush(list, base, -37.5383f, 64.3045f); // 579
     appendBush(list, base, -26.4229f, 67.4593f); // 580
-    appendBush(list, base, -27.9554f, 85.6221f); // 581
-    appendBush(list, base, -34.3527f, 80.0286f); // 582
+    appendBush(list, base, -30.3368f, 74.4619f); // 581
+    appendBush(list, base, -34.3527f, 98.5462f); // 582
     appendBush(list, base, -29.7128f, 106.115f); // 583
-    appendBush(list, base, -34.3986f, 106.026f); // 584
+    appendBush(list, base, -31.1241f, 106.026f); // 584
     appendBush(list, base, -39.0194f, 110.244f); // 585
     appendBush(list, base, -28.6546f, 135.826f); // 586
-    appendBush(list, base, -30.1783f, 142.266f); // 587
-    appendBush(list, base, -35.3463f, 151.223f); // 588
+    appendBush(list, base, -30.1783f, 130.168f); // 587
+    appendBush(list, base, -38.2098f, 149.444f); // 588
     appendBush(list, base, -31.0461f, 168.952f); // 589
     appendBush(list, base, -28.4038f, 169.948f); // 590
-    appendBush(list, base, -22.1631f, 177.786f); // 591
+    appendBush(list, base, -22.1631f, 186.034f); // 591
     appendBush(list, base, -19.5255f, -182.039f); // 592
-    appendBush(list, base, -24.4406f, -163.879f); // 593
-    appendBush(list, base, -27.3564f, -156.922f); // 594
+    appendBush(list, base, -24.4406f, -179.428f); // 593
+    appendBush(list, base, -27.3564f, -164.226f); // 594
     appendBush(list, base, -29.1421f, -156.855f); // 595
     appendBush(list, base, -22.3628f, -145.84f); // 596
-    appendBush(list, base, -17.0762f, -128.938f); // 597
-    appendBush(list, base, -25.8661f, -120.457f); // 598
-    appendBush(list, base, -28.2906f, -104.074f); // 599
-    appendBush(list, base, -29.5985f, -104.099f); // 600
+    appendBush(list, base, -23.1901f, -128.938f); // 597
+    appendBush(list, base, -27.3561f, -125.122f); // 598
+    appendBush(list, base, -25.3385f, -100.341f); // 599
+    appendBush(list, base, -21.9093f, -104.099f); // 600
     appendBush(list, base, -19.6185f, -94.8472f); // 601
-    appendBush(list, base, -15.4416f, -89.3293f); // 602
+    appendBush(list, base, -28.1935f, -84.2169f); // 602
     appendBush(list, base, -25.5914f, -60.8857f); // 603
-    appendBush(list, base, -20.7368f, -67.8299f); // 604
+    appendBush(list, base, -22.2148f, -67.8299f); // 604
     appendBush(list, base, -19.4671f, -54.8924f); // 605
     appendBush(list, base, -16.3784f, -40.2791f); // 606
-    appendBush(list, base, -21.5869f, -34.8914f); // 607
-    appendBush(list, base, -29.2712f, -25.7673f); // 608
-    appendBush(list, base, -26.3782f, -3.24856f); // 609
-    appendBush(list, base, -15.999f, -3.04138f); // 610
+    appendBush(list, base, -20.2134f, -23.2015f); // 607
+    appendBush(list, base, -29.2712f, -11.6296f); // 608
+    appendBush(list, base, -26.3782f, -1.1968f); // 609
+    appendBush(list, base, -15.999f, 1.65343f); // 610
     appendBush(list, base, -15.7475f, 5.18967f); // 611
     appendBush(list, base, -23.1383f, 15.0658f); // 612
-    appendBush(list, base, -29.575f, 35.5719f); // 613
-    appendBush(list, base, -21.7064f, 46.7485f); // 614
+    appendBush(list, base, -27.3251f, 35.5719f); // 613
+    appendBush(list, base, -17.2968f, 41.0493f); // 614
     appendBush(list, base, -16.991f, 47.7088f); // 615
     appendBush(list, base, -25.0112f, 51.5901f); // 616
     appendBush(list, base, -12.8328f, 64.814f); // 617
     appendBush(list, base, -18.0643f, 86.6434f); // 618
-    appendBush(list, base, -10.9864f, 94.9459f); // 619
-    appendBush(list, base, -28.2783f, 103.802f); // 620
+    appendBush(list, base, -11.9124f, 88.8595f); // 619
+    appendBush(list, base, -10.9598f, 103.802f); // 620
     appendBush(list, base, -22.3675f, 114.468f); // 621
     appendBush(list, base, -29.536f, 128.875f); // 622
     appendBush(list, base, -15.735f, 123.457f); // 623
     appendBush(list, base, -20.3274f, 147.805f); // 624
     appendBush(list, base, -15.2623f, 140.436f); // 625
-    appendBush(list, base, -15.7402f, 160.919f); // 626
+    appendBush(list, base, -23.0252f, 161.123f); // 626
     appendBush(list, base, -16.0876f, 177.525f); // 627
-    appendBush(list, base, -23.7276f, 176.017f); // 628
+    appendBush(list, base, -15.8102f, 175.469f); // 628
     appendBush(list, base, -7.04855f, -175.725f); // 629
-    appendBush(list, base, -3.6423f, -175.416f); // 630
+    appendBush(list, base, -15.4011f, -175.416f); // 630
     appendBush(list, base, -3.53334f, -150.661f); // 631
     appendBush(list, base, -14.3322f, -151.087f); // 632
-    appendBush(list, base, -5.68615f, -140.534f); // 633
+    appendBush(list, base, -5.68615f, -147.215f); // 633
     appendBush(list, base, -14.0801f, -134.693f); // 634
     appendBush(list, base, -11.3065f, -126.492f); // 635
     appendBush(list, base, -1.87428f, -104.994f); // 636
     appendBush(list, base, -16.2648f, -106.128f); // 637
     appendBush(list, base, -7.2837f, -83.2849f); // 638
-    appendBush(list, base, -11.7696f, -77.6413f); // 639
-    appendBush(list, base, -1.18794f, -63.4981f); // 640
-    appendBush(list, base, -10.7221f, -65.5866f); // 641
+    appendBush(list, base, -9.82753f, -78.1127f); // 639
+    appendBush(list, base, -1.18794f, -62.1919f); // 640
+    appendBush(list, base, -7.33772f, -51.5254f); // 641
     appendBush(list, base, -3.20585f, -58.8266f); // 642
     appendBush(list, base, -15.7443f, -41.4262f); // 643
     appendBush(list, base, -12.9811f, -31.3252f); // 644
     appendBush(list, base, -9.8529f, -14.2992f); // 645
-    appendBush(list, base, -7.25712f, -5.70057f); // 646
+    appendBush(list, base, -7.25712f, -13.6273f); // 646
     appendBush(list, base, -16.2195f, 5.45879f); // 647
     appendBush(list, base, -10.0928f, 1.90815f); // 648
     appendBush(list, base, -0.733793f, 29.4963f); // 649
     appendBush(list, base, -3.93576f, 20.6762f); // 650
-    appendBush(list, base, -19.8107f, 42.2249f); // 651
-    appendBush(list, base, -5.4003f, 58.6582f); // 652
+    appendBush(list, base, -19.8107f, 38.6336f); // 651
+    appendBush(list, base, -5.4003f, 47.4864f); // 652
     appendBush(list, base, -19.7159f, 61.9402f); // 653
-    appendBush(list, base, -13.5976f, 60.8853f); // 654
-    appendBush(list, base, -12.5816f, 81.9416f); // 655
+    appendBush(list, base, -9.09784f, 60.8853f); // 654
+    appendBush(list, base, -6.69322f, 81.9416f); // 655
     appendBush(list, base, -2.78317f, 97.3634f); // 656
-    appendBush(list, base, -2.54574f, 100.837f); // 657
+    appendBush(list, base, -17.9044f, 100.837f); // 657
     appendBush(list, base, -18.8745f, 110.644f); // 658
-    appendBush(list, base, -13.7005f, 126.704f); // 659
+    appendBush(list, base, -14.6428f, 126.704f); // 659
     appendBush(list, base, -8.61823f, 134.205f); // 660
     appendBush(list, base, -3.1729f, 140.346f); // 661
-    appendBush(list, base, -6.88079f, 140.69f); // 662
-    appendBush(list, base, -5.57897f, 155.377f); // 663
+    appendBush(list, base, -8.79883f, 140.69f); // 662
+    appendBush(list, base, -10.3077f, 150.487f); // 663
     appendBush(list, base, -14.4779f, 177.762f); // 664
     appendBush(list, base, -14.2451f, 185.73f); // 665
     appendBush(list, base, -1.926f, -189.909f); // 666
-    appendBush(list, base, -7.53748f, -172.537f); // 667
-    appendBush(list, base, 2.38416f, -169.391f); // 668
+    appendBush(list, base, -7.53748f, -171.274f); // 667
+    appendBush(list, base, -7.0825f, -154.155f); // 668
     appendBush(list, base, -5.64743f, -144.391f); // 669
     appendBush(list, base, -2.15735f, -134.124f); // 670
     appendBush(list, base, 8.04823f, -127.331f); // 671
@@ -692,90 +692,90 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 5.30012f, -100.897f); // 673
     appendBush(list, base, -5.82855f, -103.654f); // 674
     appendBush(list, base, -5.52414f, -92.6282f); // 675
-    appendBush(list, base, -5.29147f, -80.3836f); // 676
+    appendBush(list, base, 9.75848f, -86.8717f); // 676
     appendBush(list, base, 2.79046f, -60.5845f); // 677
     appendBush(list, base, 4.68313f, -65.6168f); // 678
     appendBush(list, base, 3.42866f, -53.8113f); // 679
-    appendBush(list, base, 7.07872f, -32.9008f); // 680
+    appendBush(list, base, -5.71708f, -37.1942f); // 680
     appendBush(list, base, 0.675132f, -20.7247f); // 681
     appendBush(list, base, -9.4519f, -25.1723f); // 682
     appendBush(list, base, -5.17756f, -9.66871f); // 683
-    appendBush(list, base, 1.01536f, -3.89811f); // 684
-    appendBush(list, base, 5.80267f, 5.43443f); // 685
+    appendBush(list, base, 3.78553f, -9.35544f); // 684
+    appendBush(list, base, 5.80267f, 8.86997f); // 685
     appendBush(list, base, 4.17365f, 11.732f); // 686
     appendBush(list, base, 6.76282f, 34.0448f); // 687
     appendBush(list, base, 4.57523f, 44.0931f); // 688
     appendBush(list, base, 7.9123f, 51.5903f); // 689
     appendBush(list, base, -8.67624f, 60.739f); // 690
-    appendBush(list, base, -0.446771f, 75.4086f); // 691
+    appendBush(list, base, -4.34418f, 60.5156f); // 691
     appendBush(list, base, -0.465882f, 73.7818f); // 692
     appendBush(list, base, -7.24377f, 87.3816f); // 693
-    appendBush(list, base, 5.04158f, 95.7928f); // 694
-    appendBush(list, base, 9.03673f, 113.602f); // 695
+    appendBush(list, base, 5.04158f, 100.398f); // 694
+    appendBush(list, base, -8.57519f, 113.883f); // 695
     appendBush(list, base, 5.60177f, 116.255f); // 696
-    appendBush(list, base, -6.30795f, 130.591f); // 697
+    appendBush(list, base, -6.30795f, 134.652f); // 697
     appendBush(list, base, 9.21802f, 130.25f); // 698
     appendBush(list, base, 2.92407f, 155.798f); // 699
     appendBush(list, base, -7.26076f, 156.708f); // 700
-    appendBush(list, base, -5.70599f, 171.319f); // 701
-    appendBush(list, base, -8.29543f, 175.812f); // 702
+    appendBush(list, base, -5.70599f, 171.606f); // 701
+    appendBush(list, base, -8.7737f, 182.492f); // 702
     appendBush(list, base, 18.2495f, -186.128f); // 703
-    appendBush(list, base, 19.8831f, -178.98f); // 704
+    appendBush(list, base, 19.8831f, -177.704f); // 704
     appendBush(list, base, 3.76546f, -168.972f); // 705
     appendBush(list, base, 11.059f, -152.135f); // 706
-    appendBush(list, base, 2.32145f, -141.889f); // 707
+    appendBush(list, base, 17.0125f, -135.462f); // 707
     appendBush(list, base, 18.8843f, -127.325f); // 708
-    appendBush(list, base, 7.54659f, -114.742f); // 709
-    appendBush(list, base, 5.36457f, -101.248f); // 710
+    appendBush(list, base, 5.12205f, -113.123f); // 709
+    appendBush(list, base, 9.37696f, -108.935f); // 710
     appendBush(list, base, 5.34409f, -93.1335f); // 711
-    appendBush(list, base, 9.956f, -80.3097f); // 712
-    appendBush(list, base, 5.76629f, -71.5814f); // 713
+    appendBush(list, base, 9.956f, -90.3742f); // 712
+    appendBush(list, base, 8.07143f, -71.5814f); // 713
     appendBush(list, base, 15.389f, -61.5396f); // 714
     appendBush(list, base, 17.2847f, -51.7276f); // 715
-    appendBush(list, base, 13.1729f, -44.8991f); // 716
-    appendBush(list, base, 9.59434f, -40.5559f); // 717
+    appendBush(list, base, 13.1729f, -49.3227f); // 716
+    appendBush(list, base, 9.81373f, -40.5559f); // 717
     appendBush(list, base, 19.1311f, -32.1452f); // 718
-    appendBush(list, base, 14.2423f, -24.2813f); // 719
+    appendBush(list, base, 14.9232f, -24.2813f); // 719
     appendBush(list, base, 15.3541f, -18.7465f); // 720
-    appendBush(list, base, 8.50796f, -5.41518f); // 721
-    appendBush(list, base, 6.87201f, 8.1301f); // 722
+    appendBush(list, base, 8.50796f, 6.16648f); // 721
+    appendBush(list, base, 12.0407f, 8.1301f); // 722
     appendBush(list, base, 2.06451f, 12.2737f); // 723
     appendBush(list, base, 2.2051f, 22.2334f); // 724
     appendBush(list, base, 2.58554f, 32.5785f); // 725
-    appendBush(list, base, 15.7674f, 42.0737f); // 726
+    appendBush(list, base, 15.7674f, 50.7033f); // 726
     appendBush(list, base, 6.39274f, 55.692f); // 727
-    appendBush(list, base, 2.3848f, 65.3385f); // 728
+    appendBush(list, base, 2.3848f, 61.6018f); // 728
     appendBush(list, base, 9.42411f, 80.5712f); // 729
-    appendBush(list, base, 14.2849f, 99.9515f); // 730
+    appendBush(list, base, 2.75293f, 99.9515f); // 730
     appendBush(list, base, 4.9486f, 109.019f); // 731
-    appendBush(list, base, 1.35157f, 112.934f); // 732
-    appendBush(list, base, 13.7446f, 118.202f); // 733
-    appendBush(list, base, 8.35096f, 120.515f); // 734
-    appendBush(list, base, 1.71402f, 147.035f); // 735
+    appendBush(list, base, 0.863159f, 112.861f); // 732
+    appendBush(list, base, 6.53663f, 126.02f); // 733
+    appendBush(list, base, 8.35096f, 132.25f); // 734
+    appendBush(list, base, 1.71402f, 132.534f); // 735
     appendBush(list, base, 2.30342f, 159.197f); // 736
-    appendBush(list, base, 8.22799f, 164.33f); // 737
+    appendBush(list, base, 7.4636f, 169.077f); // 737
     appendBush(list, base, 13.7805f, 161.483f); // 738
     appendBush(list, base, 17.2861f, 174.854f); // 739
-    appendBush(list, base, 15.5075f, -172.2f); // 740
+    appendBush(list, base, 17.844f, -173.028f); // 740
     appendBush(list, base, 18.1928f, -166.194f); // 741
-    appendBush(list, base, 28.9008f, -151.556f); // 742
-    appendBush(list, base, 15.8624f, -153.328f); // 743
-    appendBush(list, base, 28.4984f, -139.459f); // 744
-    appendBush(list, base, 14.5916f, -137.864f); // 745
+    appendBush(list, base, 28.9008f, -151.914f); // 742
+    appendBush(list, base, 12.7187f, -154.896f); // 743
+    appendBush(list, base, 13.7722f, -139.459f); // 744
+    appendBush(list, base, 14.5916f, -127.66f); // 745
     appendBush(list, base, 23.0743f, -124.733f); // 746
     appendBush(list, base, 20.2222f, -112.987f); // 747
     appendBush(list, base, 28.6822f, -90.764f); // 748
-    appendBush(list, base, 20.568f, -85.3485f); // 749
-    appendBush(list, base, 23.7381f, -88.272f); // 750
+    appendBush(list, base, 20.568f, -84.4269f); // 749
+    appendBush(list, base, 22.7413f, -74.7656f); // 750
     appendBush(list, base, 13.7284f, -76.6152f); // 751
     appendBush(list, base, 29.2386f, -55.1534f); // 752
     appendBush(list, base, 18.661f, -58.0123f); // 753
     appendBush(list, base, 11.996f, -39.4702f); // 754
     appendBush(list, base, 12.8215f, -20.4941f); // 755
-    appendBush(list, base, 22.4207f, -10.101f); // 756
+    appendBush(list, base, 22.2445f, -29.8555f); // 756
     appendBush(list, base, 20.2551f, -14.8937f); // 757
-    appendBush(list, base, 20.2564f, 9.71012f); // 758
-    appendBush(list, base, 13.9689f, 7.59176f); // 759
+    appendBush(list, base, 18.7662f, 9.71012f); // 758
+    appendBush(list, base, 20.5851f, 7.59176f); // 759
     appendBush(list, base, 24.5505f, 24.1602f); // 760
     appendBush(list, base, 20.1179f, 34.0955f); // 761
     appendBush(list, base, 13.2087f, 37.9096f); // 762
@@ -785,21 +785,21 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 18.3507f, 81.1088f); // 766
     appendBush(list, base, 17.218f, 81.8335f); // 767
     appendBush(list, base, 22.4286f, 92.2156f); // 768
-    appendBush(list, base, 26.5155f, 118.301f); // 769
-    appendBush(list, base, 13.8461f, 129.605f); // 770
-    appendBush(list, base, 16.9466f, 128.667f); // 771
+    appendBush(list, base, 29.0624f, 118.301f); // 769
+    appendBush(list, base, 13.8461f, 125.759f); // 770
+    appendBush(list, base, 22.9187f, 138.48f); // 771
     appendBush(list, base, 15.4694f, 132.771f); // 772
-    appendBush(list, base, 25.7706f, 147.433f); // 773
+    appendBush(list, base, 28.7189f, 149.912f); // 773
     appendBush(list, base, 13.4192f, 164.156f); // 774
-    appendBush(list, base, 10.173f, 166.495f); // 775
+    appendBush(list, base, 26.1345f, 171.253f); // 775
     appendBush(list, base, 29.2526f, 185.524f); // 776
     appendBush(list, base, 25.575f, -171.859f); // 777
-    appendBush(list, base, 29.0776f, -170.65f); // 778
+    appendBush(list, base, 33.5237f, -170.65f); // 778
     appendBush(list, base, 31.0731f, -161.876f); // 779
     appendBush(list, base, 22.5402f, -155.194f); // 780
     appendBush(list, base, 34.9892f, -141.91f); // 781
     appendBush(list, base, 22.7168f, -125.408f); // 782
-    appendBush(list, base, 26.0091f, -114.559f); // 783
+    appendBush(list, base, 26.0091f, -125.442f); // 783
     appendBush(list, base, 25.029f, -115.847f); // 784
     appendBush(list, base, 36.2382f, -99.4687f); // 785
     appendBush(list, base, 31.8582f, -93.3419f); // 786
@@ -807,26 +807,26 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 36.8955f, -72.9479f); // 788
     appendBush(list, base, 26.9234f, -52.3052f); // 789
     appendBush(list, base, 27.0189f, -52.3511f); // 790
-    appendBush(list, base, 23.9717f, -46.6885f); // 791
+    appendBush(list, base, 20.2487f, -47.746f); // 791
     appendBush(list, base, 34.1558f, -33.7321f); // 792
-    appendBush(list, base, 33.98f, -20.6929f); // 793
-    appendBush(list, base, 33.9207f, -8.88218f); // 794
-    appendBush(list, base, 30.2614f, -3.64311f); // 795
+    appendBush(list, base, 33.98f, -24.3728f); // 793
+    appendBush(list, base, 33.9207f, -12.6602f); // 794
+    appendBush(list, base, 33.6736f, -3.64311f); // 795
     appendBush(list, base, 32.5852f, 2.33185f); // 796
-    appendBush(list, base, 23.6763f, 12.7853f); // 797
+    appendBush(list, base, 23.6763f, 14.612f); // 797
     appendBush(list, base, 35.7585f, 27.8907f); // 798
-    appendBush(list, base, 35.7755f, 34.7891f); // 799
+    appendBush(list, base, 35.7755f, 40.1894f); // 799
     appendBush(list, base, 25.9733f, 47.5075f); // 800
-    appendBush(list, base, 24.3217f, 55.1329f); // 801
-    appendBush(list, base, 28.7531f, 60.0215f); // 802
+    appendBush(list, base, 37.9059f, 55.1329f); // 801
+    appendBush(list, base, 31.6726f, 67.8513f); // 802
     appendBush(list, base, 24.5873f, 88.6868f); // 803
-    appendBush(list, base, 39.6945f, 92.4828f); // 804
+    appendBush(list, base, 36.2761f, 92.6484f); // 804
     appendBush(list, base, 32.1301f, 93.8163f); // 805
     appendBush(list, base, 20.9824f, 107.725f); // 806
-    appendBush(list, base, 35.821f, 127.255f); // 807
+    appendBush(list, base, 38.3428f, 126.335f); // 807
     appendBush(list, base, 24.0452f, 133.514f); // 808
-    appendBush(list, base, 31.0077f, 134.502f); // 809
-    appendBush(list, base, 37.8273f, 154.57f); // 810
+    appendBush(list, base, 31.0077f, 135.934f); // 809
+    appendBush(list, base, 38.9284f, 154.57f); // 810
     appendBush(list, base, 32.6344f, 152.885f); // 811
     appendBush(list, base, 37.6124f, 173.119f); // 812
     appendBush(list, base, 37.1544f, 183.463f); // 813
@@ -837,13 +837,13 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 35.1256f, -138.908f); // 818
     appendBush(list, base, 41.5776f, -131.477f); // 819
     appendBush(list, base, 44.4665f, -111.634f); // 820
-    appendBush(list, base, 34.8997f, -107.066f); // 821
-    appendBush(list, base, 36.6073f, -109.3f); // 822
+    appendBush(list, base, 49.8223f, -107.066f); // 821
+    appendBush(list, base, 41.318f, -108.496f); // 822
     appendBush(list, base, 43.4992f, -82.3589f); // 823
-    appendBush(list, base, 45.1551f, -79.3955f); // 824
+    appendBush(list, base, 45.1551f, -79.7295f); // 824
     appendBush(list, base, 47.6128f, -61.7445f); // 825
     appendBush(list, base, 39.8595f, -66.065f); // 826
-    appendBush(list, base, 32.6563f, -53.4406f); // 827
+    appendBush(list, base, 33.6546f, -42.9674f); // 827
     appendBush(list, base, 48.7741f, -37.0252f); // 828
     appendBush(list, base, 42.2855f, -32.0362f); // 829
     appendBush(list, base, 37.9553f, -22.7931f); // 830
@@ -855,96 +855,96 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 38.1459f, 45.3217f); // 836
     appendBush(list, base, 37.4109f, 46.719f); // 837
     appendBush(list, base, 48.1046f, 63.5144f); // 838
-    appendBush(list, base, 49.3804f, 65.8954f); // 839
+    appendBush(list, base, 49.6017f, 65.8954f); // 839
     appendBush(list, base, 40.527f, 79.4026f); // 840
     appendBush(list, base, 49.789f, 80.1835f); // 841
     appendBush(list, base, 42.0844f, 91.2283f); // 842
-    appendBush(list, base, 36.0908f, 109.378f); // 843
-    appendBush(list, base, 38.0356f, 123.966f); // 844
-    appendBush(list, base, 30.9272f, 131.125f); // 845
+    appendBush(list, base, 38.5377f, 109.378f); // 843
+    appendBush(list, base, 44.3569f, 123.966f); // 844
+    appendBush(list, base, 46.2909f, 131.125f); // 845
     appendBush(list, base, 45.753f, 149.703f); // 846
     appendBush(list, base, 34.256f, 146.226f); // 847
     appendBush(list, base, 32.8024f, 162.404f); // 848
-    appendBush(list, base, 44.5858f, 167.795f); // 849
-    appendBush(list, base, 36.8654f, 183.921f); // 850
-    appendBush(list, base, 58.3869f, -173.367f); // 851
+    appendBush(list, base, 44.9225f, 174.08f); // 849
+    appendBush(list, base, 37.2568f, 183.921f); // 850
+    appendBush(list, base, 55.9304f, -170.115f); // 851
     appendBush(list, base, 48.6915f, -173.649f); // 852
     appendBush(list, base, 55.6813f, -156.681f); // 853
-    appendBush(list, base, 43.1574f, -155.898f); // 854
+    appendBush(list, base, 56.3565f, -140.623f); // 854
     appendBush(list, base, 46.3161f, -147.85f); // 855
     appendBush(list, base, 40.7252f, -126.146f); // 856
     appendBush(list, base, 54.3417f, -113.583f); // 857
     appendBush(list, base, 55.1317f, -105.883f); // 858
-    appendBush(list, base, 42.3023f, -95.5212f); // 859
+    appendBush(list, base, 42.3023f, -91.8858f); // 859
     appendBush(list, base, 53.4569f, -91.0649f); // 860
-    appendBush(list, base, 52.6669f, -82.1681f); // 861
+    appendBush(list, base, 54.9759f, -87.1404f); // 861
     appendBush(list, base, 53.4458f, -68.9771f); // 862
     appendBush(list, base, 44.7612f, -66.7112f); // 863
-    appendBush(list, base, 55.7164f, -57.5206f); // 864
+    appendBush(list, base, 40.8065f, -57.5206f); // 864
     appendBush(list, base, 56.3056f, -30.8274f); // 865
     appendBush(list, base, 42.7766f, -31.3709f); // 866
-    appendBush(list, base, 50.358f, -12.0319f); // 867
+    appendBush(list, base, 50.358f, -15.2899f); // 867
     appendBush(list, base, 40.9473f, -10.5795f); // 868
     appendBush(list, base, 52.6775f, 5.12063f); // 869
     appendBush(list, base, 54.7553f, 18.3531f); // 870
     appendBush(list, base, 41.8709f, 28.5562f); // 871
-    appendBush(list, base, 55.5893f, 24.2816f); // 872
+    appendBush(list, base, 42.215f, 24.2816f); // 872
     appendBush(list, base, 58.0139f, 40.3625f); // 873
     appendBush(list, base, 48.0767f, 50.2689f); // 874
     appendBush(list, base, 50.945f, 60.8878f); // 875
-    appendBush(list, base, 46.0131f, 68.2985f); // 876
-    appendBush(list, base, 55.1156f, 76.8867f); // 877
+    appendBush(list, base, 54.5392f, 68.2985f); // 876
+    appendBush(list, base, 42.6263f, 83.3265f); // 877
     appendBush(list, base, 46.1489f, 92.4843f); // 878
     appendBush(list, base, 42.8439f, 97.0557f); // 879
-    appendBush(list, base, 47.8911f, 105.293f); // 880
+    appendBush(list, base, 46.0916f, 105.942f); // 880
     appendBush(list, base, 43.176f, 128.677f); // 881
-    appendBush(list, base, 57.4852f, 120.557f); // 882
-    appendBush(list, base, 52.8014f, 138.267f); // 883
+    appendBush(list, base, 44.2778f, 120.557f); // 882
+    appendBush(list, base, 52.8014f, 130.485f); // 883
     appendBush(list, base, 41.9584f, 145.264f); // 884
-    appendBush(list, base, 42.4141f, 167.462f); // 885
-    appendBush(list, base, 51.9583f, 175.131f); // 886
-    appendBush(list, base, 53.2734f, 185.176f); // 887
+    appendBush(list, base, 58.7179f, 161.985f); // 885
+    appendBush(list, base, 47.8168f, 175.131f); // 886
+    appendBush(list, base, 49.7721f, 185.176f); // 887
     appendBush(list, base, 56.9619f, -180.448f); // 888
     appendBush(list, base, 66.2795f, -166.043f); // 889
-    appendBush(list, base, 51.1265f, -160.548f); // 890
+    appendBush(list, base, 51.1265f, -157.836f); // 890
     appendBush(list, base, 53.2236f, -149.857f); // 891
     appendBush(list, base, 55.3751f, -149.906f); // 892
     appendBush(list, base, 60.0024f, -130.978f); // 893
-    appendBush(list, base, 56.3148f, -127.085f); // 894
+    appendBush(list, base, 63.8023f, -116.246f); // 894
     appendBush(list, base, 59.3881f, -110.083f); // 895
     appendBush(list, base, 69.5884f, -92.815f); // 896
     appendBush(list, base, 66.1814f, -98.8895f); // 897
-    appendBush(list, base, 60.3771f, -75.3369f); // 898
+    appendBush(list, base, 63.0411f, -75.3369f); // 898
     appendBush(list, base, 50.8739f, -65.7151f); // 899
     appendBush(list, base, 67.8358f, -58.6674f); // 900
-    appendBush(list, base, 64.4894f, -54.1848f); // 901
+    appendBush(list, base, 64.4894f, -53.4435f); // 901
     appendBush(list, base, 60.3799f, -46.6689f); // 902
     appendBush(list, base, 69.1634f, -20.9261f); // 903
     appendBush(list, base, 68.8796f, -26.7198f); // 904
     appendBush(list, base, 55.6408f, -8.76837f); // 905
     appendBush(list, base, 57.3883f, -8.78287f); // 906
-    appendBush(list, base, 54.8979f, 17.9633f); // 907
+    appendBush(list, base, 66.9466f, 14.9542f); // 907
     appendBush(list, base, 58.471f, 22.647f); // 908
     appendBush(list, base, 52.3112f, 37.3959f); // 909
-    appendBush(list, base, 57.2896f, 34.3061f); // 910
-    appendBush(list, base, 55.1515f, 48.9489f); // 911
-    appendBush(list, base, 50.2513f, 68.6902f); // 912
-    appendBush(list, base, 68.5036f, 70.2951f); // 913
-    appendBush(list, base, 67.4171f, 89.5849f); // 914
+    appendBush(list, base, 69.1088f, 34.8913f); // 910
+    appendBush(list, base, 55.1515f, 45.1076f); // 911
+    appendBush(list, base, 65.9336f, 68.6902f); // 912
+    appendBush(list, base, 54.2945f, 69.465f); // 913
+    appendBush(list, base, 67.4171f, 85.1492f); // 914
     appendBush(list, base, 51.0051f, 90.3715f); // 915
-    appendBush(list, base, 56.5263f, 99.8955f); // 916
-    appendBush(list, base, 53.2996f, 116.07f); // 917
+    appendBush(list, base, 56.5263f, 91.0203f); // 916
+    appendBush(list, base, 65.8317f, 116.152f); // 917
     appendBush(list, base, 62.3044f, 127.787f); // 918
-    appendBush(list, base, 58.7021f, 131.936f); // 919
-    appendBush(list, base, 67.8618f, 137.256f); // 920
+    appendBush(list, base, 57.156f, 133.633f); // 919
+    appendBush(list, base, 67.8618f, 140.01f); // 920
     appendBush(list, base, 51.3754f, 143.227f); // 921
-    appendBush(list, base, 66.7401f, 158.055f); // 922
+    appendBush(list, base, 66.7401f, 157.055f); // 922
     appendBush(list, base, 67.9026f, 169.737f); // 923
-    appendBush(list, base, 62.0083f, 180.789f); // 924
-    appendBush(list, base, 60.9729f, -188.781f); // 925
+    appendBush(list, base, 62.0083f, 174.54f); // 924
+    appendBush(list, base, 79.1803f, -179.873f); // 925
     appendBush(list, base, 75.4247f, -168.757f); // 926
     appendBush(list, base, 60.2225f, -157.524f); // 927
-    appendBush(list, base, 78.2508f, -157.098f); // 928
+    appendBush(list, base, 78.2508f, -159.603f); // 928
     appendBush(list, base, 61.6157f, -130.571f); // 929
     appendBush(list, base, 63.4013f, -133.25f); // 930
     appendBush(list, base, 78.8826f, -121.597f); // 931
@@ -952,21 +952,21 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 70.6702f, -99.8914f); // 933
     appendBush(list, base, 76.9306f, -87.0394f); // 934
     appendBush(list, base, 75.2605f, -85.1924f); // 935
-    appendBush(list, base, 78.0044f, -65.2621f); // 936
+    appendBush(list, base, 68.6208f, -65.2621f); // 936
     appendBush(list, base, 63.7285f, -69.7376f); // 937
-    appendBush(list, base, 77.8357f, -44.1146f); // 938
+    appendBush(list, base, 75.5191f, -44.1146f); // 938
     appendBush(list, base, 63.2282f, -31.8819f); // 939
     appendBush(list, base, 76.0694f, -38.2654f); // 940
     appendBush(list, base, 66.48f, -12.488f); // 941
     appendBush(list, base, 74.1201f, -5.30597f); // 942
-    appendBush(list, base, 62.9185f, 9.46508f); // 943
+    appendBush(list, base, 62.9185f, 3.79789f); // 943
     appendBush(list, base, 77.031f, 16.7285f); // 944
-    appendBush(list, base, 65.3028f, 12.6283f); // 945
-    appendBush(list, base, 70.3673f, 32.8378f); // 946
+    appendBush(list, base, 65.3028f, 29.5266f); // 945
+    appendBush(list, base, 66.5897f, 29.1204f); // 946
     appendBush(list, base, 62.9342f, 41.3843f); // 947
     appendBush(list, base, 62.365f, 42.2099f); // 948
     appendBush(list, base, 68.4801f, 50.1552f); // 949
-    appendBush(list, base, 60.5675f, 67.409f); // 950
+    appendBush(list, base, 79.2163f, 62.7326f); // 950
     appendBush(list, base, 78.3302f, 77.6495f); // 951
     appendBush(list, base, 67.1283f, 97.5874f); // 952
     appendBush(list, base, 79.4152f, 99.7194f); // 953
@@ -974,16 +974,16 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 65.9751f, 115.957f); // 955
     appendBush(list, base, 71.9202f, 130.416f); // 956
     appendBush(list, base, 75.7634f, 134.029f); // 957
-    appendBush(list, base, 65.4066f, 147.747f); // 958
-    appendBush(list, base, 60.4298f, 164.182f); // 959
+    appendBush(list, base, 71.2475f, 153.816f); // 958
+    appendBush(list, base, 60.4298f, 161.668f); // 959
     appendBush(list, base, 64.555f, 163.864f); // 960
-    appendBush(list, base, 61.0067f, 183.533f); // 961
+    appendBush(list, base, 61.0067f, 171.476f); // 961
     appendBush(list, base, 71.9176f, -186.861f); // 962
-    appendBush(list, base, 76.266f, -163.18f); // 963
-    appendBush(list, base, 70.32f, -153.467f); // 964
+    appendBush(list, base, 79.0354f, -160.346f); // 963
+    appendBush(list, base, 88.1979f, -153.467f); // 964
     appendBush(list, base, 78.9922f, -145.556f); // 965
     appendBush(list, base, 83.6246f, -138.897f); // 966
-    appendBush(list, base, 84.3747f, -138.923f); // 967
+    appendBush(list, base, 84.3747f, -139.761f); // 967
     appendBush(list, base, 85.9189f, -127.402f); // 968
     appendBush(list, base, 88.5061f, -109.263f); // 969
     appendBush(list, base, 80.7361f, -96.9522f); // 970
@@ -994,27 +994,27 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 81.6353f, -48.2763f); // 975
     appendBush(list, base, 77.9405f, -36.0775f); // 976
     appendBush(list, base, 72.0959f, -32.1708f); // 977
-    appendBush(list, base, 88.5356f, -13.7434f); // 978
-    appendBush(list, base, 78.9583f, -5.30411f); // 979
+    appendBush(list, base, 74.9897f, -17.2348f); // 978
+    appendBush(list, base, 74.5352f, -4.37688f); // 979
     appendBush(list, base, 70.2005f, -1.41441f); // 980
     appendBush(list, base, 73.3365f, 14.4702f); // 981
     appendBush(list, base, 87.3964f, 15.3227f); // 982
     appendBush(list, base, 77.1944f, 25.3459f); // 983
-    appendBush(list, base, 75.565f, 46.9317f); // 984
+    appendBush(list, base, 76.2458f, 33.8918f); // 984
     appendBush(list, base, 88.6887f, 58.5937f); // 985
     appendBush(list, base, 75.9334f, 67.547f); // 986
-    appendBush(list, base, 76.0899f, 76.3388f); // 987
+    appendBush(list, base, 77.9727f, 72.7178f); // 987
     appendBush(list, base, 87.516f, 71.5494f); // 988
     appendBush(list, base, 71.0736f, 89.8718f); // 989
     appendBush(list, base, 82.2744f, 100.526f); // 990
     appendBush(list, base, 82.7447f, 117.087f); // 991
     appendBush(list, base, 84.1769f, 112.1f); // 992
-    appendBush(list, base, 80.8832f, 120.228f); // 993
+    appendBush(list, base, 70.587f, 138.389f); // 993
     appendBush(list, base, 77.1066f, 135.574f); // 994
-    appendBush(list, base, 76.3158f, 155.939f); // 995
+    appendBush(list, base, 83.3115f, 155.939f); // 995
     appendBush(list, base, 77.799f, 169.555f); // 996
     appendBush(list, base, 82.5342f, 172.863f); // 997
-    appendBush(list, base, 77.1361f, 172.951f); // 998
+    appendBush(list, base, 75.7998f, 178.247f); // 998
     appendBush(list, base, 96.6256f, -183.599f); // 999
     appendBush(list, base, 93.6624f, -172.328f); // 1000
     appendBush(list, base, 91.3069f, -155.051f); // 1001
@@ -1023,14 +1023,14 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 81.5916f, -121.888f); // 1004
     appendBush(list, base, 87.3611f, -116.823f); // 1005
     appendBush(list, base, 87.3572f, -100.178f); // 1006
-    appendBush(list, base, 96.272f, -106.466f); // 1007
-    appendBush(list, base, 88.3787f, -90.4661f); // 1008
+    appendBush(list, base, 99.456f, -106.466f); // 1007
+    appendBush(list, base, 88.3787f, -92.239f); // 1008
     appendBush(list, base, 83.9197f, -71.7751f); // 1009
-    appendBush(list, base, 94.6634f, -64.952f); // 1010
+    appendBush(list, base, 89.8611f, -69.5379f); // 1010
     appendBush(list, base, 81.3694f, -50.8641f); // 1011
-    appendBush(list, base, 85.6035f, -55.9664f); // 1012
+    appendBush(list, base, 93.1635f, -56.5943f); // 1012
     appendBush(list, base, 92.7751f, -32.4448f); // 1013
-    appendBush(list, base, 88.4598f, -34.8446f); // 1014
+    appendBush(list, base, 88.4598f, -35.2199f); // 1014
     appendBush(list, base, 92.0f, -20.9158f); // 1015
     appendBush(list, base, 91.8022f, -16.9023f); // 1016
     appendBush(list, base, 90.7256f, 7.95286f); // 1017
@@ -1040,39 +1040,39 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 94.7191f, 43.3015f); // 1021
     appendBush(list, base, 96.0973f, 40.2052f); // 1022
     appendBush(list, base, 97.4418f, 65.7934f); // 1023
-    appendBush(list, base, 92.3932f, 65.4f); // 1024
-    appendBush(list, base, 82.1028f, 78.5884f); // 1025
+    appendBush(list, base, 92.2634f, 65.4f); // 1024
+    appendBush(list, base, 98.9742f, 79.8851f); // 1025
     appendBush(list, base, 90.756f, 94.1818f); // 1026
     appendBush(list, base, 83.2533f, 96.0805f); // 1027
-    appendBush(list, base, 93.806f, 104.407f); // 1028
-    appendBush(list, base, 84.8443f, 121.676f); // 1029
-    appendBush(list, base, 93.8036f, 130.506f); // 1030
-    appendBush(list, base, 80.5798f, 138.171f); // 1031
+    appendBush(list, base, 83.0097f, 118.323f); // 1028
+    appendBush(list, base, 80.3017f, 120.295f); // 1029
+    appendBush(list, base, 94.4495f, 130.506f); // 1030
+    appendBush(list, base, 80.5798f, 132.298f); // 1031
     appendBush(list, base, 98.1075f, 153.715f); // 1032
-    appendBush(list, base, 84.0462f, 157.092f); // 1033
-    appendBush(list, base, 98.6835f, 169.87f); // 1034
+    appendBush(list, base, 83.4669f, 156.398f); // 1033
+    appendBush(list, base, 98.5541f, 162.309f); // 1034
     appendBush(list, base, 87.6272f, 178.894f); // 1035
     appendBush(list, base, 95.8434f, -170.455f); // 1036
     appendBush(list, base, 90.9885f, -171.136f); // 1037
-    appendBush(list, base, 93.541f, -158.453f); // 1038
-    appendBush(list, base, 103.381f, -145.466f); // 1039
+    appendBush(list, base, 93.541f, -152.944f); // 1038
+    appendBush(list, base, 101.527f, -145.466f); // 1039
     appendBush(list, base, 107.479f, -137.638f); // 1040
-    appendBush(list, base, 93.7329f, -137.155f); // 1041
+    appendBush(list, base, 93.7016f, -137.155f); // 1041
     appendBush(list, base, 103.203f, -128.687f); // 1042
     appendBush(list, base, 105.807f, -112.585f); // 1043
-    appendBush(list, base, 93.8625f, -109.543f); // 1044
+    appendBush(list, base, 91.9225f, -109.543f); // 1044
     appendBush(list, base, 105.271f, -85.4873f); // 1045
-    appendBush(list, base, 98.0539f, -74.5432f); // 1046
+    appendBush(list, base, 95.8771f, -74.5432f); // 1046
     appendBush(list, base, 92.6999f, -64.2402f); // 1047
-    appendBush(list, base, 105.181f, -59.5758f); // 1048
+    appendBush(list, base, 109.604f, -60.4433f); // 1048
     appendBush(list, base, 104.474f, -53.5632f); // 1049
     appendBush(list, base, 101.765f, -30.8032f); // 1050
-    appendBush(list, base, 109.743f, -20.7466f); // 1051
+    appendBush(list, base, 109.743f, -33.7199f); // 1051
     appendBush(list, base, 93.3028f, -24.2116f); // 1052
-    appendBush(list, base, 99.4315f, -0.741596f); // 1053
+    appendBush(list, base, 99.4315f, -11.1964f); // 1053
     appendBush(list, base, 102.634f, 2.02866f); // 1054
     appendBush(list, base, 92.6096f, 4.01663f); // 1055
-    appendBush(list, base, 91.477f, 20.2288f); // 1056
+    appendBush(list, base, 94.2114f, 27.3828f); // 1056
     appendBush(list, base, 100.84f, 30.1604f); // 1057
     appendBush(list, base, 109.576f, 32.5634f); // 1058
     appendBush(list, base, 95.6444f, 57.518f); // 1059
@@ -1082,87 +1082,87 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 104.466f, 97.0943f); // 1063
     appendBush(list, base, 108.56f, 98.916f); // 1064
     appendBush(list, base, 100.582f, 109.431f); // 1065
-    appendBush(list, base, 97.8214f, 125.21f); // 1066
+    appendBush(list, base, 97.8214f, 118.619f); // 1066
     appendBush(list, base, 105.461f, 131.642f); // 1067
     appendBush(list, base, 95.4704f, 146.327f); // 1068
-    appendBush(list, base, 107.827f, 140.97f); // 1069
+    appendBush(list, base, 91.4786f, 140.97f); // 1069
     appendBush(list, base, 105.595f, 156.246f); // 1070
     appendBush(list, base, 92.9862f, 174.199f); // 1071
-    appendBush(list, base, 97.8551f, 184.016f); // 1072
+    appendBush(list, base, 101.16f, 184.287f); // 1072
     appendBush(list, base, 112.887f, -183.151f); // 1073
-    appendBush(list, base, 119.193f, -161.145f); // 1074
+    appendBush(list, base, 100.897f, -161.145f); // 1074
     appendBush(list, base, 103.777f, -169.109f); // 1075
-    appendBush(list, base, 110.756f, -154.694f); // 1076
+    appendBush(list, base, 110.756f, -146.958f); // 1076
     appendBush(list, base, 112.748f, -142.778f); // 1077
-    appendBush(list, base, 101.917f, -131.188f); // 1078
+    appendBush(list, base, 101.917f, -134.973f); // 1078
     appendBush(list, base, 113.908f, -126.611f); // 1079
     appendBush(list, base, 113.161f, -116.981f); // 1080
-    appendBush(list, base, 111.657f, -90.9212f); // 1081
+    appendBush(list, base, 111.657f, -103.257f); // 1081
     appendBush(list, base, 105.243f, -90.7176f); // 1082
-    appendBush(list, base, 115.329f, -86.4069f); // 1083
+    appendBush(list, base, 100.669f, -89.8908f); // 1083
     appendBush(list, base, 113.813f, -66.2825f); // 1084
-    appendBush(list, base, 100.22f, -69.4717f); // 1085
-    appendBush(list, base, 119.198f, -46.0079f); // 1086
+    appendBush(list, base, 108.429f, -69.4717f); // 1085
+    appendBush(list, base, 119.198f, -50.0257f); // 1086
     appendBush(list, base, 114.998f, -40.1522f); // 1087
-    appendBush(list, base, 100.094f, -24.496f); // 1088
+    appendBush(list, base, 115.974f, -25.2139f); // 1088
     appendBush(list, base, 119.994f, -15.8837f); // 1089
     appendBush(list, base, 109.196f, -0.421252f); // 1090
     appendBush(list, base, 105.905f, -7.56015f); // 1091
     appendBush(list, base, 114.832f, 11.2136f); // 1092
     appendBush(list, base, 105.463f, 12.5998f); // 1093
     appendBush(list, base, 103.467f, 24.1461f); // 1094
-    appendBush(list, base, 118.026f, 45.9171f); // 1095
-    appendBush(list, base, 102.105f, 42.9143f); // 1096
-    appendBush(list, base, 118.419f, 52.3362f); // 1097
+    appendBush(list, base, 101.159f, 45.9171f); // 1095
+    appendBush(list, base, 102.105f, 41.3323f); // 1096
+    appendBush(list, base, 102.864f, 52.3362f); // 1097
     appendBush(list, base, 102.811f, 74.0745f); // 1098
     appendBush(list, base, 119.6f, 98.1276f); // 1099
-    appendBush(list, base, 119.489f, 108.167f); // 1100
+    appendBush(list, base, 101.275f, 106.455f); // 1100
     appendBush(list, base, 112.384f, 115.596f); // 1101
-    appendBush(list, base, 102.017f, 128.344f); // 1102
-    appendBush(list, base, 100.806f, 135.42f); // 1103
+    appendBush(list, base, 102.017f, 118.151f); // 1102
+    appendBush(list, base, 100.806f, 137.086f); // 1103
     appendBush(list, base, 108.921f, 130.559f); // 1104
-    appendBush(list, base, 113.337f, 155.364f); // 1105
+    appendBush(list, base, 113.337f, 146.066f); // 1105
     appendBush(list, base, 116.952f, 165.633f); // 1106
     appendBush(list, base, 105.111f, 165.833f); // 1107
     appendBush(list, base, 109.646f, 183.653f); // 1108
     appendBush(list, base, 114.78f, -180.643f); // 1109
     appendBush(list, base, 116.753f, -179.159f); // 1110
     appendBush(list, base, 126.326f, -155.091f); // 1111
-    appendBush(list, base, 128.823f, -140.601f); // 1112
+    appendBush(list, base, 124.608f, -140.601f); // 1112
     appendBush(list, base, 123.504f, -149.778f); // 1113
     appendBush(list, base, 122.98f, -122.708f); // 1114
-    appendBush(list, base, 121.196f, -125.239f); // 1115
+    appendBush(list, base, 122.666f, -125.239f); // 1115
     appendBush(list, base, 117.263f, -103.555f); // 1116
     appendBush(list, base, 116.602f, -99.2407f); // 1117
     appendBush(list, base, 127.881f, -95.5235f); // 1118
     appendBush(list, base, 120.047f, -89.0785f); // 1119
     appendBush(list, base, 127.08f, -64.1746f); // 1120
-    appendBush(list, base, 121.92f, -60.4368f); // 1121
-    appendBush(list, base, 124.62f, -52.075f); // 1122
+    appendBush(list, base, 121.92f, -58.8965f); // 1121
+    appendBush(list, base, 123.514f, -52.075f); // 1122
     appendBush(list, base, 129.351f, -34.9865f); // 1123
-    appendBush(list, base, 111.514f, -27.7507f); // 1124
+    appendBush(list, base, 111.514f, -23.1404f); // 1124
     appendBush(list, base, 123.556f, -28.5338f); // 1125
     appendBush(list, base, 119.329f, -14.9868f); // 1126
-    appendBush(list, base, 128.848f, -5.07403f); // 1127
-    appendBush(list, base, 117.587f, 4.10831f); // 1128
+    appendBush(list, base, 128.848f, -4.04389f); // 1127
+    appendBush(list, base, 121.412f, 0.442164f); // 1128
     appendBush(list, base, 122.935f, 19.4303f); // 1129
-    appendBush(list, base, 122.347f, 26.1114f); // 1130
+    appendBush(list, base, 122.347f, 26.666f); // 1130
     appendBush(list, base, 125.999f, 31.0133f); // 1131
     appendBush(list, base, 125.881f, 53.7747f); // 1132
     appendBush(list, base, 127.923f, 57.2294f); // 1133
     appendBush(list, base, 125.092f, 87.5081f); // 1134
     appendBush(list, base, 124.715f, 95.7886f); // 1135
     appendBush(list, base, 122.944f, 93.4513f); // 1136
-    appendBush(list, base, 113.427f, 117.245f); // 1137
-    appendBush(list, base, 118.398f, 121.838f); // 1138
+    appendBush(list, base, 113.427f, 113.805f); // 1137
+    appendBush(list, base, 118.398f, 124.0f); // 1138
     appendBush(list, base, 115.639f, 138.068f); // 1139
-    appendBush(list, base, 125.55f, 139.176f); // 1140
-    appendBush(list, base, 118.365f, 145.876f); // 1141
+    appendBush(list, base, 129.482f, 139.176f); // 1140
+    appendBush(list, base, 118.365f, 146.586f); // 1141
     appendBush(list, base, 113.551f, 165.498f); // 1142
     appendBush(list, base, 120.351f, 171.772f); // 1143
     appendBush(list, base, 125.636f, 181.708f); // 1144
     appendBush(list, base, 131.973f, -183.801f); // 1145
-    appendBush(list, base, 135.907f, -172.358f); // 1146
+    appendBush(list, base, 138.219f, -178.857f); // 1146
     appendBush(list, base, 125.86f, -165.052f); // 1147
     appendBush(list, base, 133.557f, -142.997f); // 1148
     appendBush(list, base, 134.346f, -149.351f); // 1149
@@ -1170,19 +1170,19 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 122.975f, -126.097f); // 1151
     appendBush(list, base, 126.663f, -113.511f); // 1152
     appendBush(list, base, 131.079f, -100.151f); // 1153
-    appendBush(list, base, 135.307f, -92.4633f); // 1154
+    appendBush(list, base, 135.307f, -89.4578f); // 1154
     appendBush(list, base, 123.129f, -84.9913f); // 1155
-    appendBush(list, base, 131.528f, -79.0403f); // 1156
+    appendBush(list, base, 133.308f, -79.0403f); // 1156
     appendBush(list, base, 136.466f, -54.4469f); // 1157
     appendBush(list, base, 130.1f, -42.7103f); // 1158
-    appendBush(list, base, 128.234f, -46.4885f); // 1159
+    appendBush(list, base, 128.234f, -39.9719f); // 1159
     appendBush(list, base, 122.242f, -29.4292f); // 1160
-    appendBush(list, base, 137.17f, -14.5775f); // 1161
+    appendBush(list, base, 123.296f, -20.8353f); // 1161
     appendBush(list, base, 129.628f, -0.985857f); // 1162
     appendBush(list, base, 126.571f, -5.55288f); // 1163
     appendBush(list, base, 122.702f, 17.0142f); // 1164
     appendBush(list, base, 133.879f, 10.0937f); // 1165
-    appendBush(list, base, 134.448f, 38.7803f); // 1166
+    appendBush(list, base, 134.448f, 39.8201f); // 1166
     appendBush(list, base, 122.2f, 34.338f); // 1167
     appendBush(list, base, 122.227f, 45.8355f); // 1168
     appendBush(list, base, 138.262f, 51.5036f); // 1169
@@ -1191,108 +1191,108 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 132.562f, 107.085f); // 1172
     appendBush(list, base, 138.833f, 106.278f); // 1173
     appendBush(list, base, 123.444f, 127.962f); // 1174
-    appendBush(list, base, 126.57f, 126.609f); // 1175
-    appendBush(list, base, 139.69f, 142.867f); // 1176
-    appendBush(list, base, 129.296f, 147.571f); // 1177
-    appendBush(list, base, 120.568f, 164.425f); // 1178
+    appendBush(list, base, 126.57f, 124.814f); // 1175
+    appendBush(list, base, 139.69f, 145.193f); // 1176
+    appendBush(list, base, 129.296f, 149.557f); // 1177
+    appendBush(list, base, 122.087f, 164.425f); // 1178
     appendBush(list, base, 128.933f, 173.235f); // 1179
-    appendBush(list, base, 124.594f, 175.662f); // 1180
+    appendBush(list, base, 138.605f, 175.662f); // 1180
     appendBush(list, base, 139.711f, -179.767f); // 1181
     appendBush(list, base, 140.958f, -173.163f); // 1182
     appendBush(list, base, 140.58f, -156.654f); // 1183
     appendBush(list, base, 135.85f, -154.573f); // 1184
-    appendBush(list, base, 142.38f, -149.541f); // 1185
+    appendBush(list, base, 142.38f, -134.12f); // 1185
     appendBush(list, base, 140.329f, -122.863f); // 1186
     appendBush(list, base, 133.576f, -124.516f); // 1187
     appendBush(list, base, 142.733f, -119.563f); // 1188
     appendBush(list, base, 148.117f, -109.542f); // 1189
-    appendBush(list, base, 135.374f, -83.973f); // 1190
+    appendBush(list, base, 135.374f, -94.4736f); // 1190
     appendBush(list, base, 148.411f, -73.9745f); // 1191
-    appendBush(list, base, 148.158f, -76.7958f); // 1192
-    appendBush(list, base, 139.104f, -61.0054f); // 1193
-    appendBush(list, base, 138.745f, -44.8009f); // 1194
-    appendBush(list, base, 138.091f, -37.8142f); // 1195
-    appendBush(list, base, 146.703f, -32.0063f); // 1196
-    appendBush(list, base, 143.17f, -19.4101f); // 1197
-    appendBush(list, base, 142.179f, -9.80142f); // 1198
-    appendBush(list, base, 139.378f, 5.15867f); // 1199
+    appendBush(list, base, 131.9f, -76.7958f); // 1192
+    appendBush(list, base, 144.732f, -59.1285f); // 1193
+    appendBush(list, base, 138.745f, -45.9009f); // 1194
+    appendBush(list, base, 138.101f, -39.7345f); // 1195
+    appendBush(list, base, 146.703f, -28.1912f); // 1196
+    appendBush(list, base, 148.425f, -27.012f); // 1197
+    appendBush(list, base, 142.179f, -11.5122f); // 1198
+    appendBush(list, base, 140.953f, -4.30714f); // 1199
     appendBush(list, base, 149.159f, 12.8729f); // 1200
     appendBush(list, base, 138.479f, 25.2641f); // 1201
     appendBush(list, base, 149.595f, 36.601f); // 1202
-    appendBush(list, base, 148.698f, 31.9981f); // 1203
+    appendBush(list, base, 147.049f, 34.0583f); // 1203
     appendBush(list, base, 145.151f, 49.2069f); // 1204
-    appendBush(list, base, 138.447f, 61.1568f); // 1205
-    appendBush(list, base, 138.649f, 71.2711f); // 1206
+    appendBush(list, base, 138.447f, 62.919f); // 1205
+    appendBush(list, base, 137.049f, 69.8995f); // 1206
     appendBush(list, base, 130.449f, 84.3515f); // 1207
     appendBush(list, base, 134.64f, 95.5876f); // 1208
     appendBush(list, base, 131.889f, 95.298f); // 1209
     appendBush(list, base, 137.128f, 100.349f); // 1210
     appendBush(list, base, 133.751f, 129.985f); // 1211
-    appendBush(list, base, 142.55f, 123.283f); // 1212
-    appendBush(list, base, 138.018f, 137.362f); // 1213
-    appendBush(list, base, 140.419f, 140.814f); // 1214
+    appendBush(list, base, 142.55f, 139.215f); // 1212
+    appendBush(list, base, 141.319f, 149.558f); // 1213
+    appendBush(list, base, 130.675f, 149.292f); // 1214
     appendBush(list, base, 130.472f, 159.592f); // 1215
     appendBush(list, base, 134.347f, 171.411f); // 1216
     appendBush(list, base, 143.213f, 174.62f); // 1217
-    appendBush(list, base, 152.454f, -182.777f); // 1218
+    appendBush(list, base, 153.872f, -182.777f); // 1218
     appendBush(list, base, 154.602f, -179.342f); // 1219
     appendBush(list, base, 153.339f, -163.366f); // 1220
     appendBush(list, base, 145.083f, -159.266f); // 1221
-    appendBush(list, base, 146.822f, -137.431f); // 1222
+    appendBush(list, base, 146.822f, -136.948f); // 1222
     appendBush(list, base, 150.203f, -120.48f); // 1223
-    appendBush(list, base, 140.613f, -122.48f); // 1224
-    appendBush(list, base, 159.401f, -101.192f); // 1225
+    appendBush(list, base, 158.349f, -122.48f); // 1224
+    appendBush(list, base, 143.928f, -104.761f); // 1225
     appendBush(list, base, 150.61f, -92.2057f); // 1226
-    appendBush(list, base, 152.859f, -84.4936f); // 1227
-    appendBush(list, base, 156.001f, -70.4349f); // 1228
-    appendBush(list, base, 151.287f, -79.7416f); // 1229
+    appendBush(list, base, 152.859f, -82.1365f); // 1227
+    appendBush(list, base, 156.001f, -82.1187f); // 1228
+    appendBush(list, base, 151.958f, -79.7416f); // 1229
     appendBush(list, base, 144.283f, -65.8015f); // 1230
-    appendBush(list, base, 143.954f, -40.1236f); // 1231
+    appendBush(list, base, 143.954f, -48.963f); // 1231
     appendBush(list, base, 140.383f, -37.2053f); // 1232
     appendBush(list, base, 153.574f, -26.391f); // 1233
     appendBush(list, base, 154.634f, -20.5412f); // 1234
-    appendBush(list, base, 154.807f, -2.10771f); // 1235
+    appendBush(list, base, 154.807f, -15.6231f); // 1235
     appendBush(list, base, 142.006f, 0.485899f); // 1236
-    appendBush(list, base, 141.509f, 9.81225f); // 1237
+    appendBush(list, base, 141.509f, 7.7654f); // 1237
     appendBush(list, base, 156.783f, 17.5584f); // 1238
     appendBush(list, base, 141.568f, 22.278f); // 1239
     appendBush(list, base, 140.561f, 34.0748f); // 1240
     appendBush(list, base, 151.837f, 51.0056f); // 1241
     appendBush(list, base, 150.624f, 67.7108f); // 1242
     appendBush(list, base, 158.609f, 78.2234f); // 1243
-    appendBush(list, base, 143.64f, 87.3771f); // 1244
+    appendBush(list, base, 158.049f, 87.3771f); // 1244
     appendBush(list, base, 147.468f, 98.974f); // 1245
     appendBush(list, base, 154.448f, 98.5063f); // 1246
     appendBush(list, base, 146.368f, 106.039f); // 1247
-    appendBush(list, base, 147.621f, 118.548f); // 1248
+    appendBush(list, base, 146.932f, 113.338f); // 1248
     appendBush(list, base, 153.219f, 139.804f); // 1249
     appendBush(list, base, 154.481f, 142.701f); // 1250
     appendBush(list, base, 151.651f, 142.396f); // 1251
-    appendBush(list, base, 148.599f, 166.456f); // 1252
-    appendBush(list, base, 142.343f, 178.474f); // 1253
+    appendBush(list, base, 148.599f, 158.299f); // 1252
+    appendBush(list, base, 156.812f, 178.474f); // 1253
     appendBush(list, base, 141.457f, 188.489f); // 1254
     appendBush(list, base, 167.932f, -187.133f); // 1255
     appendBush(list, base, 163.611f, -170.63f); // 1256
-    appendBush(list, base, 167.904f, -150.399f); // 1257
+    appendBush(list, base, 167.904f, -157.071f); // 1257
     appendBush(list, base, 164.244f, -148.331f); // 1258
-    appendBush(list, base, 164.212f, -144.915f); // 1259
-    appendBush(list, base, 152.471f, -128.798f); // 1260
-    appendBush(list, base, 169.372f, -118.75f); // 1261
+    appendBush(list, base, 160.354f, -145.295f); // 1259
+    appendBush(list, base, 152.978f, -128.798f); // 1260
+    appendBush(list, base, 169.372f, -127.955f); // 1261
     appendBush(list, base, 164.76f, -114.824f); // 1262
     appendBush(list, base, 161.716f, -94.7181f); // 1263
     appendBush(list, base, 168.622f, -90.4328f); // 1264
-    appendBush(list, base, 161.515f, -77.3365f); // 1265
-    appendBush(list, base, 157.632f, -71.5962f); // 1266
-    appendBush(list, base, 156.383f, -57.6249f); // 1267
+    appendBush(list, base, 155.758f, -85.8109f); // 1265
+    appendBush(list, base, 157.632f, -70.8691f); // 1266
+    appendBush(list, base, 163.864f, -57.6249f); // 1267
     appendBush(list, base, 168.801f, -52.6301f); // 1268
     appendBush(list, base, 153.433f, -45.9776f); // 1269
-    appendBush(list, base, 168.241f, -20.5426f); // 1270
+    appendBush(list, base, 168.241f, -21.1544f); // 1270
     appendBush(list, base, 151.334f, -22.1281f); // 1271
     appendBush(list, base, 167.515f, -14.9671f); // 1272
     appendBush(list, base, 152.355f, -7.00729f); // 1273
-    appendBush(list, base, 150.362f, 0.0439687f); // 1274
-    appendBush(list, base, 150.842f, 19.7353f); // 1275
-    appendBush(list, base, 161.727f, 34.2149f); // 1276
+    appendBush(list, base, 151.665f, 7.28073f); // 1274
+    appendBush(list, base, 150.842f, 26.3076f); // 1275
+    appendBush(list, base, 161.727f, 33.703f); // 1276
     appendBush(list, base, 160.173f, 45.6826f); // 1277
     appendBush(list, base, 168.668f, 45.6372f); // 1278
     appendBush(list, base, 154.324f, 58.4573f); // 1279
@@ -1301,47 +1301,47 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 151.782f, 92.0767f); // 1282
     appendBush(list, base, 163.309f, 109.961f); // 1283
     appendBush(list, base, 164.4f, 111.249f); // 1284
-    appendBush(list, base, 157.527f, 123.988f); // 1285
-    appendBush(list, base, 163.851f, 128.362f); // 1286
-    appendBush(list, base, 168.438f, 131.197f); // 1287
+    appendBush(list, base, 157.81f, 117.669f); // 1285
+    appendBush(list, base, 155.416f, 127.269f); // 1286
+    appendBush(list, base, 152.386f, 142.233f); // 1287
     appendBush(list, base, 152.237f, 144.113f); // 1288
-    appendBush(list, base, 166.215f, 155.842f); // 1289
-    appendBush(list, base, 165.207f, 172.626f); // 1290
-    appendBush(list, base, 158.018f, 176.988f); // 1291
-    appendBush(list, base, 179.458f, -187.322f); // 1292
+    appendBush(list, base, 166.215f, 153.271f); // 1289
+    appendBush(list, base, 165.207f, 174.328f); // 1290
+    appendBush(list, base, 158.018f, 187.848f); // 1291
+    appendBush(list, base, 163.457f, -187.322f); // 1292
     appendBush(list, base, 179.681f, -172.665f); // 1293
     appendBush(list, base, 164.938f, -154.694f); // 1294
     appendBush(list, base, 176.873f, -145.54f); // 1295
     appendBush(list, base, 162.379f, -131.139f); // 1296
     appendBush(list, base, 160.088f, -125.214f); // 1297
     appendBush(list, base, 162.566f, -128.283f); // 1298
-    appendBush(list, base, 175.973f, -114.339f); // 1299
+    appendBush(list, base, 177.901f, -114.339f); // 1299
     appendBush(list, base, 161.58f, -94.9882f); // 1300
     appendBush(list, base, 174.817f, -83.9149f); // 1301
-    appendBush(list, base, 177.076f, -79.9722f); // 1302
-    appendBush(list, base, 167.293f, -77.3802f); // 1303
-    appendBush(list, base, 179.019f, -59.7195f); // 1304
+    appendBush(list, base, 176.231f, -79.9722f); // 1302
+    appendBush(list, base, 170.66f, -60.2461f); // 1303
+    appendBush(list, base, 179.019f, -64.4596f); // 1304
     appendBush(list, base, 168.217f, -57.9259f); // 1305
     appendBush(list, base, 166.11f, -36.0113f); // 1306
     appendBush(list, base, 169.464f, -30.0914f); // 1307
-    appendBush(list, base, 177.969f, -14.4587f); // 1308
-    appendBush(list, base, 176.885f, -15.4986f); // 1309
+    appendBush(list, base, 177.969f, -15.3769f); // 1308
+    appendBush(list, base, 176.885f, -2.59068f); // 1309
     appendBush(list, base, 166.317f, -7.00174f); // 1310
     appendBush(list, base, 160.511f, 9.36681f); // 1311
-    appendBush(list, base, 176.747f, 24.7213f); // 1312
+    appendBush(list, base, 171.73f, 24.7213f); // 1312
     appendBush(list, base, 178.489f, 28.5267f); // 1313
     appendBush(list, base, 175.891f, 32.8354f); // 1314
-    appendBush(list, base, 162.857f, 52.2914f); // 1315
+    appendBush(list, base, 161.376f, 41.4593f); // 1315
     appendBush(list, base, 168.321f, 54.7021f); // 1316
-    appendBush(list, base, 168.27f, 70.9836f); // 1317
-    appendBush(list, base, 169.265f, 73.2845f); // 1318
+    appendBush(list, base, 170.105f, 72.5138f); // 1317
+    appendBush(list, base, 169.265f, 81.168f); // 1318
     appendBush(list, base, 161.086f, 91.2698f); // 1319
     appendBush(list, base, 175.929f, 93.6321f); // 1320
-    appendBush(list, base, 160.866f, 110.023f); // 1321
+    appendBush(list, base, 163.887f, 111.54f); // 1321
     appendBush(list, base, 165.711f, 120.703f); // 1322
-    appendBush(list, base, 171.434f, 123.298f); // 1323
+    appendBush(list, base, 171.434f, 125.657f); // 1323
     appendBush(list, base, 164.849f, 141.286f); // 1324
-    appendBush(list, base, 163.343f, 141.315f); // 1325
+    appendBush(list, base, 163.343f, 157.281f); // 1325
     appendBush(list, base, 175.205f, 160.4f); // 1326
     appendBush(list, base, 173.322f, 168.099f); // 1327
     appendBush(list, base, 170.84f, 187.475f); // 1328
@@ -1350,17 +1350,17 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 176.435f, -165.043f); // 1331
     appendBush(list, base, 187.142f, -156.89f); // 1332
     appendBush(list, base, 180.324f, -142.822f); // 1333
-    appendBush(list, base, 186.569f, -123.32f); // 1334
-    appendBush(list, base, 186.067f, -112.329f); // 1335
+    appendBush(list, base, 186.569f, -129.471f); // 1334
+    appendBush(list, base, 184.656f, -112.329f); // 1335
     appendBush(list, base, 171.248f, -104.148f); // 1336
     appendBush(list, base, 176.36f, -98.3748f); // 1337
     appendBush(list, base, 187.255f, -89.354f); // 1338
     appendBush(list, base, 171.901f, -80.2469f); // 1339
-    appendBush(list, base, 175.528f, -74.8925f); // 1340
+    appendBush(list, base, 175.528f, -66.4621f); // 1340
     appendBush(list, base, 180.586f, -65.8908f); // 1341
     appendBush(list, base, 177.966f, -57.7427f); // 1342
-    appendBush(list, base, 181.003f, -34.8871f); // 1343
-    appendBush(list, base, 186.924f, -24.029f); // 1344
+    appendBush(list, base, 184.174f, -34.8871f); // 1343
+    appendBush(list, base, 187.393f, -24.029f); // 1344
     appendBush(list, base, 177.875f, -20.5667f); // 1345
     appendBush(list, base, 185.945f, -6.82893f); // 1346
     appendBush(list, base, 175.849f, -2.32152f); // 1347
@@ -1370,11 +1370,11 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 172.639f, 48.2915f); // 1351
     appendBush(list, base, 182.231f, 54.7048f); // 1352
     appendBush(list, base, 186.577f, 61.9038f); // 1353
-    appendBush(list, base, 173.961f, 77.7855f); // 1354
+    appendBush(list, base, 172.503f, 70.2531f); // 1354
     appendBush(list, base, 184.673f, 86.7336f); // 1355
-    appendBush(list, base, 184.946f, 89.4799f); // 1356
+    appendBush(list, base, 177.418f, 89.4799f); // 1356
     appendBush(list, base, 186.345f, 104.884f); // 1357
-    appendBush(list, base, 178.873f, 111.507f); // 1358
+    appendBush(list, base, 178.956f, 119.683f); // 1358
     appendBush(list, base, 188.254f, 123.927f); // 1359
     appendBush(list, base, 185.548f, 124.205f); // 1360
     appendBush(list, base, 183.748f, 141.578f); // 1361

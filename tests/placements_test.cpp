@@ -442,6 +442,60 @@ TEST_F(BushTable, PositionsDifferAndTheNearestTwoAreEntries789And790) {
     EXPECT_GT(c.second, c.d);
 }
 
+TEST_F(BushTable, UndergrowthKeepsNoDistanceFromTheOtherTables) {
+    // Kept oaks (on the playfield) and their 4 m by 4 m collider footprints.
+    auto inOakFootprint = [](float x, float z) {
+        for (const OakPlacement& o : OAK_PLACEMENTS)
+            if (onPlayfield(o.x, o.z) && std::fabs(o.x - x) <= 2.0f && std::fabs(o.z - z) <= 2.0f) return true;
+        return false;
+    };
+    auto besideMushroom = [](float x, float z) {
+        for (int i = 0; i < MUSHROOM_PLACEMENT_COUNT; ++i)
+            if (i != MUSHROOM_IN_POND && distance(x, z, MUSHROOM_PLACEMENTS[i].x, MUSHROOM_PLACEMENTS[i].z) <= 1.0)
+                return true;
+        return false;
+    };
+    int inOak = 0, nearMushroom = 0;
+    for (int k = 0; k < BUSH_PLACEMENT_COUNT; ++k) {
+        if (inOakFootprint(x(k), z(k))) ++inOak;
+        if (besideMushroom(x(k), z(k))) ++nearMushroom;
+    }
+    EXPECT_EQ(inOak, 25);
+    EXPECT_EQ(nearMushroom, 16);
+    // Entry 1107 stands 0.20 m from the centre of the oak of entry 152.
+    EXPECT_DOUBLE_EQ(round2(distance(x(1107), z(1107), OAK_PLACEMENTS[152].x, OAK_PLACEMENTS[152].z)), 0.20);
+}
+
+TEST_F(BushTable, TheClearingSouthOfThePondIsTheWidestBushFreeCircle) {
+    // Bucket the bushes by cell, then measure the clearance of every point of
+    // a 0.5 m lattice over +-180: only the clearing may come near 16 m.
+    std::vector<std::vector<int>> buckets(40 * 40);
+    auto bucket = [](float v) { return std::clamp(static_cast<int>(std::floor((v + 200.0f) / 10.0f)), 0, 39); };
+    for (int k = 0; k < BUSH_PLACEMENT_COUNT; ++k) buckets[bucket(x(k)) * 40 + bucket(z(k))].push_back(k);
+    auto clearance = [&](float cx, float cz) {
+        double best = 1e9;
+        const int bx = bucket(cx), bz = bucket(cz);
+        for (int i = std::max(0, bx - 2); i <= std::min(39, bx + 2); ++i)
+            for (int j = std::max(0, bz - 2); j <= std::min(39, bz + 2); ++j)
+                for (int k : buckets[i * 40 + j]) best = std::min(best, distance(cx, cz, x(k), z(k)));
+        return best;
+    };
+    double widest = 0.0;
+    float wx = 0.0f, wz = 0.0f;
+    for (float cx = -180.0f; cx <= 180.0f; cx += 0.5f)
+        for (float cz = -180.0f; cz <= 180.0f; cz += 0.5f) {
+            const double r = clearance(cx, cz);
+            if (r > widest) {
+                widest = r;
+                wx = cx;
+                wz = cz;
+            }
+        }
+    EXPECT_LE(widest, 16.0 + 0.01);
+    EXPECT_GT(widest, 15.5);
+    EXPECT_LE(distance(wx, wz, 118.28f, 70.0f), 1.0);
+}
+
 TEST(BushTableAppend, AppendsBehindExistingEntriesAndNeverClears) {
     const glm::mat4 base = sceneBushBase();
     const glm::mat4 marker = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f, 2.0f, 3.0f));

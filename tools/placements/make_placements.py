@@ -577,6 +577,35 @@ BUSH_MAX_FALL = 9.507
 BUSH_MIN_COLUMN_FALL = 343.887
 BUSH_NEAR_OTHER_COLUMN = 677
 BUSH_FALLS = 166
+BUSH_IN_OAK = 25          # inside the 4 m by 4 m collider footprint of a kept oak
+BUSH_NEAR_MUSHROOM = 16   # within 1 m of a mushroom
+OAK_FOOTPRINT_HALF = 2.0
+MUSHROOM_NEAR = 1.0
+
+
+class Cover:
+    """The oaks' collider footprints and the mushrooms, for the bush counts."""
+
+    def __init__(self, oaks, mushrooms):
+        self.oaks = PairGrid(4.0)
+        for k, r in enumerate(oaks):
+            p = (r[0].value, r[1].value)
+            if on_playfield(p):
+                self.oaks.add(k, p)
+        self.mushrooms = PairGrid(2.0)
+        for i, r in enumerate(mushrooms):
+            self.mushrooms.add(i, (r[0].value, r[1].value))
+        self.oak_rows = oaks
+
+    def in_oak(self, p):
+        for k, _ in self.oaks.near(p, 3.0):
+            r = self.oak_rows[k]
+            if abs(r[0].value - p[0]) <= OAK_FOOTPRINT_HALF and abs(r[1].value - p[1]) <= OAK_FOOTPRINT_HALF:
+                return True
+        return False
+
+    def near_mushroom(self, p):
+        return bool(self.mushrooms.near(p, MUSHROOM_NEAR))
 
 BUSH_GIVEN = {
     0: ("-183.726", "-188.553"),
@@ -664,7 +693,7 @@ def bush_fall_ok(rows, k):
     return True
 
 
-def make_bushes(rng):
+def make_bushes(rng, oaks, mushrooms):
     rows = [None] * BUSH_COUNT
     grid = PairGrid(2.0)
     fixed = set()
@@ -758,44 +787,96 @@ def make_bushes(rng):
         else:
             fail("cannot place bush %d" % k)
 
-    # Bring the two counts that describe the jitter to the table's figures by
-    # redrawing single free rows, keeping every other rule.
+    # Bring the four counts that describe the table to their figures (the
+    # jitter: bushes nearer another column, z falls within a column; and the
+    # undergrowth around the other tables: bushes in an oak's collider
+    # footprint, bushes within a metre of a mushroom) by redrawing single
+    # free rows, keeping every other rule. Each count is a sum of per-row
+    # terms, so a redraw changes it by the difference of its own terms.
     free_rows = [k for k in range(BUSH_COUNT) if k not in fixed]
+    cover = Cover(oaks, mushrooms)
 
-    def near_other(k):
-        return abs(rows[k][0].value - bush_centre(k)[0]) > BUSH_SPACING / 2
+    def fall(a):
+        b = a + 1
+        return int(0 <= a and b < BUSH_COUNT and CELLS[a][0] == CELLS[b][0]
+                   and rows[b][1].value < rows[a][1].value)
 
-    def falls():
-        return sum(1 for k in range(BUSH_COUNT - 1)
-                   if CELLS[k][0] == CELLS[k + 1][0] and rows[k + 1][1].value < rows[k][1].value)
+    def terms(k):
+        p = (rows[k][0].value, rows[k][1].value)
+        return (int(abs(p[0] - bush_centre(k)[0]) > BUSH_SPACING / 2), fall(k - 1) + fall(k),
+                int(cover.in_oak(p)), int(cover.near_mushroom(p)))
 
-    def tune(count, target, redraw):
-        n = count()
-        for _ in range(200000):
-            if n == target:
-                return
-            k = rng.choice(free_rows)
-            old = rows[k]
-            x, z = redraw(k, old)
-            if not free(k, x, z, allow=()):
-                continue
+    targets = (BUSH_NEAR_OTHER_COLUMN, BUSH_FALLS, BUSH_IN_OAK, BUSH_NEAR_MUSHROOM)
+    counts = [0, 0, 0, 0]
+    for k in range(BUSH_COUNT):
+        t = terms(k)
+        counts[0] += t[0]
+        counts[2] += t[2]
+        counts[3] += t[3]
+    counts[1] = sum(fall(k) for k in range(BUSH_COUNT - 1))
+
+    def miss(c):
+        return sum(abs(a - b) for a, b in zip(c, targets))
+
+    for _ in range(400000):
+        if miss(counts) == 0:
+            return rows
+        k = rng.choice(free_rows)
+        old = rows[k]
+        mode = rng.randrange(3)
+        x = num(rnd_x(k)) if mode != 1 else old[0]
+        z = num(rnd_z(k)) if mode != 0 else old[1]
+        if not free(k, x, z):
+            continue
+        before = terms(k)
+        unplace(k)
+        place(k, x, z)
+        after = terms(k)
+        trial = [c + a - b for c, a, b in zip(counts, after, before)]
+        if miss(trial) <= miss(counts):
+            counts = trial
+        else:
             unplace(k)
-            place(k, x, z)
-            m = count()
-            if abs(m - target) <= abs(n - target):
-                n = m
-            else:
-                unplace(k)
-                place(k, *old)
-        fail("cannot tune a bush count")
-
-    tune(lambda: sum(1 for k in range(BUSH_COUNT) if near_other(k)), BUSH_NEAR_OTHER_COLUMN,
-         lambda k, old: (num(rnd_x(k)), old[1]))
-    tune(falls, BUSH_FALLS, lambda k, old: (old[0], num(rnd_z(k))))
-    return rows
+            place(k, *old)
+    fail("cannot tune the bush counts: %r" % counts)
 
 
-def check_bushes(rows):
+def widest_clearing(pts):
+    """Centre of the widest bush-free circle centred within +-180, searched on
+    a 0.5 m lattice and refined around the best point; rounded to 0.01 m."""
+    grid = PairGrid(10.0)
+    for k, p in enumerate(pts):
+        grid.add(k, p)
+
+    def clearance(c):
+        found = grid.near(c, 30.0)
+        return min(d for _, d in found) if found else 30.0
+
+    best, best_c = -1.0, None
+    steps = int(360 / 0.5)
+    for i in range(steps + 1):
+        for j in range(steps + 1):
+            c = (-180.0 + 0.5 * i, -180.0 + 0.5 * j)
+            r = clearance(c)
+            if r > best:
+                best, best_c = r, c
+    # Refine: the centre of the widest circle near the best lattice point.
+    step = 0.25
+    while step > 1e-4:
+        moved = False
+        for dx, dz in ((step, 0), (-step, 0), (0, step), (0, -step)):
+            c = (best_c[0] + dx, best_c[1] + dz)
+            if abs(c[0]) <= 180 and abs(c[1]) <= 180:
+                r = clearance(c)
+                if r > best:
+                    best, best_c, moved = r, c, True
+        if not moved:
+            step /= 2
+    check(round_to(best, 1) == BUSH_CLEARING_RADIUS, "widest clearing radius %.3f" % best)
+    return (round_to(best_c[0], 2), round_to(best_c[1], 2))
+
+
+def check_bushes(rows, oaks, mushrooms):
     check(len(rows) == BUSH_COUNT == len(CELLS), "bush count")
     for k, (x, z) in BUSH_GIVEN.items():
         check((rows[k][0].text, rows[k][1].text) == (x, z), "bush row %d" % k)
@@ -831,6 +912,11 @@ def check_bushes(rows):
     check(sum(1 for k in range(BUSH_COUNT) if abs(ox[k]) > 5) == BUSH_NEAR_OTHER_COLUMN, "bushes nearer another column")
     check(sum(1 for k in range(BUSH_COUNT - 1)
               if CELLS[k][0] == CELLS[k + 1][0] and zs[k + 1] < zs[k]) == BUSH_FALLS, "bush z falls")
+    cover = Cover(oaks, mushrooms)
+    check(sum(1 for p in pts if cover.in_oak(p)) == BUSH_IN_OAK, "bushes in an oak's footprint")
+    check(sum(1 for p in pts if cover.near_mushroom(p)) == BUSH_NEAR_MUSHROOM, "bushes beside a mushroom")
+    check(round_to(dist(pts[1107], (oaks[152][0].value, oaks[152][1].value)), 2) == 0.20, "bush 1107 by its oak")
+    check(widest_clearing(pts) == BUSH_CLEARING, "the widest bush-free circle")
 
 
 # -------------------------------------------------------------------- logs --
@@ -918,8 +1004,8 @@ def main():
     check_oaks(oaks)
     mushrooms = make_mushrooms(rng)
     check_mushrooms(mushrooms)
-    bushes = make_bushes(rng)
-    check_bushes(bushes)
+    bushes = make_bushes(rng, oaks, mushrooms)
+    check_bushes(bushes, oaks, mushrooms)
     if args.check_only:
         print("all placement rules hold")
         return
