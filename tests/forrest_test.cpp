@@ -488,6 +488,10 @@ TEST_F(ForrestGL, InitFillsEveryListAndMakes208StaticBodies) {
     EXPECT_EQ(a.pond()[0], a.pondMatrix());
     EXPECT_EQ(a.pond_geometry()->getModelMatrix(), a.pondMatrix());
     EXPECT_EQ(a.rotkaeppchen()[0], a.rotkaeppchenBase());
+    // The player figure's meshes carry no transform of their own.
+    ASSERT_FALSE(a.model("rotkaeppchen").getGeometries().empty());
+    for (const auto& g : a.model("rotkaeppchen").getGeometries()) EXPECT_EQ(g->getModelMatrix(), I);
+    EXPECT_EQ(a.bush_geometry()->getModelMatrix(), I);
     // 2401 twigs, each a two-quad prism: one merged mesh.
     EXPECT_GT(a.bush_geometry()->getIndexCount(), 2401);
 
@@ -513,6 +517,10 @@ TEST_F(ForrestGL, ShadersStartWithTheirFixedUniformsAndTheSkyOnUnitOne) {
     EXPECT_FLOAT_EQ(uniformFloat(tex, "bloomThreshold"), 0.9f);
     EXPECT_EQ(uniformInt(env, "diffuseTexture"), 0);
     EXPECT_EQ(uniformInt(env, "skybox"), 1);
+    EXPECT_FLOAT_EQ(uniformFloat(env, "time"), 0.0f);
+    glm::vec3 camera(-1.0f);
+    glGetUniformfv(env.getProgram(), glGetUniformLocation(env.getProgram(), "camera_world"), &camera.x);
+    EXPECT_EQ(camera, glm::vec3(0.0f));
 
     GLint active = 0, bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
