@@ -5,16 +5,6 @@
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
 
-# wait_for_exit PID SECONDS: true when the process has ended in time.
-wait_for_exit() {
-    local deadline=$((SECONDS + $2))
-    while kill -0 "$1" 2> /dev/null; do
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
-
 # wait_for_line FILE LINE SECONDS
 wait_for_line() {
     local deadline=$((SECONDS + $3))

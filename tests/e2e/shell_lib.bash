@@ -134,6 +134,16 @@ check_screenshot() {
     expect_eq "screenshot $file" "$verdict" ""
 }
 
+# wait_for_exit PID SECONDS: true when the process has ended in time.
+wait_for_exit() {
+    local deadline=$((SECONDS + $2))
+    while kill -0 "$1" 2> /dev/null; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
 # --- real windows ---------------------------------------------------------
 
 # window_of PID: the id of the game's window (any title the game gives it
@@ -164,15 +174,4 @@ wait_geometry() {
         sleep 0.1
     done
     return 1
-}
-
-# press_until KEY WID "x y w h": holds KEY down until the window takes the
-# geometry (the game polls the key once per frame, so a tap shorter than a
-# frame could be missed while it is still loading), then lets it go.
-press_until() {
-    local ok=0
-    xdotool keydown "$1"
-    wait_geometry "$2" "$3" 60 || ok=1
-    xdotool keyup "$1"
-    return $ok
 }
