@@ -21,7 +21,7 @@
 // pointer makes no collider at all, everything else works as usual.
 //
 // Texture unit 1's cube-map target holds the sky from init on; the scene
-// never binds anything else there and leaves unit 1 the active unit.
+// never binds anything else there. init leaves unit 1 the active unit.
 //
 // Not copyable, not movable: materials and meshes refer to the shaders the
 // scene owns, and the fruit pickup keeps a pointer to the scene.
