@@ -213,3 +213,34 @@ TEST_F(SkyboxTest, FourChannelFaceIsUploadedAsRgbWithoutAlpha)
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own sky: six JPEG faces that all decode into one complete cube map.
+TEST_F(SkyboxTest, GameSkyFacesMakeACompleteCubeMap)
+{
+    std::vector<std::string> gameFaces;
+    for (const char* name : FACE_NAMES)
+        gameFaces.push_back(std::string(FOREST_SOURCE_DIR) + "/assets/images/skybox/" + name +
+                            ".jpg");
+    testing::internal::CaptureStdout();
+    Skybox sky(gameFaces, skyShader());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("Failed to load texture"), std::string::npos) << out;
+
+    glBindTexture(GL_TEXTURE_CUBE_MAP, sky.getTextureID());
+    GLint size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &size);
+    EXPECT_GT(size, 0);
+    for (GLenum face = 0; face < 6; ++face) {
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_TEXTURE_HEIGHT,
+                                 &height);
+        EXPECT_EQ(width, size) << FACE_NAMES[face];
+        EXPECT_EQ(height, size) << FACE_NAMES[face];
+    }
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+}  // namespace

@@ -275,6 +275,14 @@ TEST_F(TextRendererTest, AnchoredTextKeepsItsMarginFromTheEdge)
     EXPECT_NEAR((box.minX + box.maxX) / 2.0f, SCREEN / 2.0f, 3.0f);
 }
 
+TEST_F(TextRendererTest, GameFontHasEveryPrintableCharacter)
+{
+    TextRenderer text(std::string(FOREST_SOURCE_DIR) + "/assets/fonts/font2.ttf", SCREEN, SCREEN,
+                      FONT_SIZE);
+    for (char c = ' '; c <= '~'; ++c)
+        EXPECT_GT(text.measureText(std::string(1, c), 1.0f).x, 0.0f) << "'" << c << "'";
+}
+
 TEST_F(TextRendererTest, LeavesUnpackAlignmentAtOne)
 {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
