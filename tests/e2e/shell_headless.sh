@@ -25,7 +25,7 @@ run_forest "$L" ./forest --run_headless
 expect_eq "exit code" "$(cat "$WORK/rc")" 0
 expect_eq "first output lines" "$(head -n 4 "$WORK/out")" "$START_LINES"
 expect_clean_output "normal run"
-check_screenshot "$L/screenshot.ppm" 640 480
+check_screenshot "$L/screenshot.ppm" 640 480 cleared
 
 echo "== --filename names the screenshot =="
 rm -f "$L/screenshot.ppm"

@@ -110,17 +110,18 @@ run_forest() {
     echo $? > "$WORK/rc"
 }
 
-# check_screenshot FILE WIDTH HEIGHT: a well-formed ASCII picture of that
-# size whose every pixel is the shell's clear colour (0.2 grey = 51). While
-# the game steps draw nothing the frame is exactly the cleared frame, so this
-# also proves that the read after the buffer swap sees the frame just drawn.
+# check_screenshot FILE WIDTH HEIGHT [cleared]: a well-formed ASCII picture
+# of that size (rows top first, each pixel "%3d %3d %3d "). With "cleared",
+# every pixel must also be the shell's clear colour (0.2 grey = 51): while the
+# game steps draw nothing, the frame is exactly the cleared frame, so this
+# proves that the read after the buffer swap sees the frame just drawn.
 check_screenshot() {
-    local file=$1 w=$2 h=$3 verdict
+    local file=$1 w=$2 h=$3 cleared=${4:-} verdict
     if [ ! -f "$file" ]; then
         fail "screenshot $file was not written"
         return
     fi
-    verdict=$(awk -v w="$w" -v h="$h" '
+    verdict=$(awk -v w="$w" -v h="$h" -v cleared="$cleared" '
         NR == 1 && $0 != "P3" { print "bad magic"; exit }
         NR == 2 && $0 != w " " h { print "bad size line: " $0; exit }
         NR == 3 && $0 != "255" { print "bad maximum"; exit }
@@ -128,7 +129,10 @@ check_screenshot() {
             rows++
             if (NF != 3 * w) { print "row " rows " has " NF " values"; exit }
             if (substr($0, length($0)) != " ") { print "row " rows " lacks its trailing blank"; exit }
-            for (i = 1; i <= NF; i++) if ($i != 51) { print "pixel value " $i " in row " rows; exit }
+            for (i = 1; i <= NF; i++) {
+                if ($i !~ /^[0-9]+$/ || $i > 255) { print "bad value " $i " in row " rows; exit }
+                if (cleared != "" && $i != 51) { print "pixel value " $i " in row " rows; exit }
+            }
         }
         END { if (rows != h) print "rows: " rows + 0 }' "$file")
     expect_eq "screenshot $file" "$verdict" ""
