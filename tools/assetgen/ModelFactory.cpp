@@ -43,8 +43,8 @@ constexpr float FRONT_FACING_START = 90.0f;
 MeshBuilder ModelFactory::oak() {
     MeshBuilder mesh;
     // Trunk in metres, with a root flare and an uneven, furrowed outline.
-    std::vector<glm::vec2> trunk{{0.80f, -0.3f}, {0.62f, 0.3f}, {0.48f, 1.2f}, {0.42f, 3.0f},
-                                 {0.36f, 4.8f}, {0.30f, 6.2f}, {0.0f, 6.6f}};
+    std::vector<glm::vec2> trunk{{1.05f, -0.3f}, {0.80f, 0.3f}, {0.62f, 1.2f}, {0.55f, 3.0f},
+                                 {0.45f, 4.8f}, {0.32f, 6.2f}, {0.0f, 6.6f}};
     mesh.addLathe(trunk, 8, OAK_BARK, glm::mat4(1.0f), [](const glm::vec3& p) {
         float wobble = 0.85f + 0.3f * Noise::value3(p * 1.7f, 201u);
         return glm::vec3(p.x * wobble, p.y * wobble, p.z);
@@ -58,7 +58,7 @@ MeshBuilder ModelFactory::oak() {
                           {{0.0f, 0.0f, 4.4f}, {0.6f, -2.3f, 6.1f}},
                           {{0.0f, 0.0f, 5.0f}, {-1.1f, -1.5f, 7.6f}}};
     for (const Limb& limb : limbs) {
-        mesh.addTube(limb.from, limb.to, 0.22f, 0.09f, 6, UvRect{0.0f, 0.3f, 0.5f, 0.7f}, true);
+        mesh.addTube(limb.from, limb.to, 0.30f, 0.10f, 6, UvRect{0.0f, 0.3f, 0.5f, 0.7f}, true);
     }
     // The crown: lumpy clumps of foliage around the limbs' ends.
     struct Clump {
@@ -68,12 +68,13 @@ MeshBuilder ModelFactory::oak() {
     const Clump clumps[] = {{{0.0f, 0.0f, 7.2f}, {3.0f, 3.0f, 2.2f}},  {{2.5f, 0.8f, 6.1f}, {2.2f, 2.1f, 1.7f}},
                             {{-2.3f, 1.4f, 6.5f}, {2.3f, 2.2f, 1.8f}}, {{0.6f, -2.6f, 6.2f}, {2.2f, 2.1f, 1.7f}},
                             {{-1.3f, -1.6f, 8.0f}, {2.0f, 2.0f, 1.6f}}, {{1.4f, 2.0f, 7.9f}, {2.0f, 1.9f, 1.6f}},
-                            {{0.2f, 0.2f, 8.6f}, {1.7f, 1.7f, 1.35f}}};
+                            {{0.2f, 0.2f, 8.6f}, {1.7f, 1.7f, 1.35f}},  {{3.3f, -1.3f, 5.5f}, {1.6f, 1.5f, 1.3f}},
+                            {{-3.0f, -1.5f, 5.8f}, {1.7f, 1.6f, 1.3f}}, {{-0.7f, 3.2f, 5.7f}, {1.7f, 1.6f, 1.3f}}};
     uint32_t seed = 210u;
     for (const Clump& clump : clumps) {
         ++seed;
         mesh.addEllipsoid(clump.radii, 6, 10, OAK_LEAVES, translation(clump.centre), [seed](const glm::vec3& p) {
-            float lump = 0.82f + 0.36f * Noise::fbm3(p * 2.2f, 2, seed);
+            float lump = 0.72f + 0.55f * Noise::fbm3(p * 2.6f, 2, seed);
             return p * lump;
         });
     }
@@ -124,15 +125,26 @@ MeshBuilder ModelFactory::strawberry() {
                                 {0.0142f, 0.0045f}, {0.0122f, 0.0095f},  {0.0070f, 0.0128f},  {0.0f, 0.0136f}};
     mesh.addLathe(body, 12, UvRect{0.0f, 0.74f, 1.0f, 0.01f}, glm::mat4(1.0f));
     // Five pointed sepals spread over the shoulder.
-    const UvRect calyx{0.0f, 0.76f, 1.0f, 1.0f};
+    const UvRect calyx{0.0f, 0.78f, 1.0f, 0.98f};
     for (int i = 0; i < 5; ++i) {
         float a = glm::two_pi<float>() * static_cast<float>(i) / 5.0f + 0.3f;
         glm::vec3 dir(std::cos(a), std::sin(a), 0.0f);
         glm::vec3 side(-dir.y, dir.x, 0.0f);
-        glm::vec3 root(0.0f, 0.0f, 0.0142f);
-        glm::vec3 mid = dir * 0.008f + glm::vec3(0, 0, 0.0132f);
-        glm::vec3 tip = dir * 0.0150f + glm::vec3(0, 0, 0.0085f);
+        // Kept clear of the shoulder's curve all along, so the body never
+        // pokes through a sepal.
+        glm::vec3 root(0.0f, 0.0f, 0.0146f);
+        glm::vec3 mid = dir * 0.008f + glm::vec3(0, 0, 0.0136f);
+        glm::vec3 tip = dir * 0.0150f + glm::vec3(0, 0, 0.0100f);
         mesh.addTwoSided({root, mid + side * 0.0032f, tip, root, tip, mid - side * 0.0032f},
+                         {{calyx.u0, calyx.v0}, {calyx.u1, 0.88f}, {0.5f, calyx.v1},
+                          {calyx.u0, calyx.v0}, {0.5f, calyx.v1}, {calyx.u1, 0.88f}});
+        // A shorter second layer between the sepals fills the crown.
+        float b = a + glm::pi<float>() / 5.0f;
+        glm::vec3 dir2(std::cos(b), std::sin(b), 0.0f);
+        glm::vec3 side2(-dir2.y, dir2.x, 0.0f);
+        glm::vec3 mid2 = dir2 * 0.005f + glm::vec3(0, 0, 0.0141f);
+        glm::vec3 tip2 = dir2 * 0.0095f + glm::vec3(0, 0, 0.0128f);
+        mesh.addTwoSided({root, mid2 + side2 * 0.0022f, tip2, root, tip2, mid2 - side2 * 0.0022f},
                          {{calyx.u0, calyx.v0}, {calyx.u1, 0.88f}, {0.5f, calyx.v1},
                           {calyx.u0, calyx.v0}, {0.5f, calyx.v1}, {calyx.u1, 0.88f}});
     }
@@ -154,7 +166,7 @@ MeshBuilder ModelFactory::blueberry() {
         mesh.addEllipsoid(glm::vec3(b.radius, b.radius, b.radius * 0.88f), 8, 12, skin, translation(b.centre));
     }
     // One leaf of the twig, lying behind the berries.
-    const UvRect leaf{0.0f, 0.76f, 1.0f, 1.0f};
+    const UvRect leaf{0.02f, 0.78f, 0.98f, 0.98f};
     glm::vec3 base(-0.004f, -0.006f, -0.002f);
     glm::vec3 along = glm::normalize(glm::vec3(-1.0f, -0.6f, 0.25f));
     glm::vec3 across = glm::normalize(glm::cross(along, glm::vec3(0, 0, 1)));

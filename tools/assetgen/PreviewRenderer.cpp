@@ -45,9 +45,9 @@ std::vector<ModelEntry> modelEntries() {
         {"pond_figure", "obj/little_red_riding_hood/scene.gltf", "lrrh_baseColor.dds",
          T(115, -1.1f, 62) * R(-90, X) * S(0.3f)},
         {"pebble_beach", "obj/pebble_beach/scene.gltf", "pebble.dds",
-         T(0, 0.75f, 0) * S(1, 0.3f, 2.3f) * R(-80, X) * R(-5, Y)},
-        {"grass", "obj/grass_01/scene.gltf", "tallGrass.dds", R(-90, X)},
-        {"log", "obj/wood.glb", "log.dds", R(-90, X)},
+         T(0, -0.9f, 0) * T(0, 0.75f, 0) * S(1, 0.3f, 2.3f) * R(-80, X) * R(-5, Y)},
+        {"grass", "obj/grass_01/scene.gltf", "tallGrass.dds", T(0, 0.1f, 0) * R(-90, X)},
+        {"log", "obj/wood.glb", "log.dds", T(0, 0.5f, 0) * R(-90, X)},
     };
 }
 
@@ -308,5 +308,127 @@ bool PreviewRenderer::renderAll(const fs::path& assets, const fs::path& out) {
         ImageFiles::writePng(picture, (out / (std::string("model_") + e.name + ".png")).string());
         models[e.name] = std::move(model);
     }
+    if (ok) {
+        renderScene(models, textures, faces, out / "scene.png");
+    }
     return ok;
+}
+
+// A corner of the forest by the pond, with the scene's own placements for
+// the pond's surroundings and a few trees, mushrooms and a log of our own
+// choosing, to judge the models' sizes against each other.
+void PreviewRenderer::renderScene(const std::map<std::string, Model>& models,
+                                  const std::map<std::string, Image>& textures, const std::vector<Image>& faces,
+                                  const fs::path& file) {
+    const int width = 960;
+    const int height = 540;
+    Image image(width, height);
+    std::vector<float> depth(static_cast<size_t>(width) * height, 1e30f);
+    const glm::vec3 eye(96.0f, 2.4f, 47.0f);
+    const glm::vec3 target(112.0f, 1.2f, 68.0f);
+    glm::mat4 view = glm::lookAt(eye, target, Y);
+    glm::mat4 projection = glm::perspective(glm::radians(45.0f), static_cast<float>(width) / height, 0.1f, 300.0f);
+    glm::mat4 vp = projection * view;
+    glm::mat4 inverseVp = glm::inverse(vp);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            glm::vec4 ndc((x + 0.5f) / width * 2 - 1, 1 - (y + 0.5f) / height * 2, 1.0f, 1.0f);
+            glm::vec4 far = inverseVp * ndc;
+            glm::vec3 dir = glm::normalize(glm::vec3(far) / far.w - eye);
+            image.setPixel(x, y, sampleSky(faces, dir));
+        }
+    }
+    const glm::vec3 light = glm::normalize(glm::vec3(0.26f, -0.35f, 1.0f));  // from the low western sun
+    const glm::vec3 ambient(0.30f, 0.28f, 0.38f);
+    const glm::vec3 sun(0.95f, 0.70f, 0.50f);
+
+    auto place = [&](const char* name, const std::vector<glm::mat4>& placements, const glm::mat4& base) {
+        const Model& source = models.at(name);
+        // Models are stored with their preview transform; undo it and apply the placement.
+        Model placed;
+        placed.texture = source.texture;
+        glm::mat4 undo = glm::inverse(base);
+        for (const glm::mat4& m : placements) {
+            glm::mat4 full = m * undo;
+            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(full)));
+            for (const Triangle& t : source.triangles) {
+                Triangle out = t;
+                for (int k = 0; k < 3; ++k) {
+                    out.position[k] = glm::vec3(full * glm::vec4(t.position[k], 1.0f));
+                    out.normal[k] = glm::normalize(normalMatrix * t.normal[k]);
+                }
+                placed.triangles.push_back(out);
+            }
+        }
+        drawModel(image, depth, placed, vp, light, ambient, sun);
+    };
+    // A plane in small cells, so that cells behind the camera drop out
+    // without a clipper.
+    auto flat = [&](const char* texture, glm::vec3 centre, glm::vec2 halfSize, float tiles) {
+        Model plane;
+        plane.texture = &textures.at(texture);
+        const int cells = 100;
+        for (int j = 0; j < cells; ++j) {
+            for (int i = 0; i < cells; ++i) {
+                float u0 = static_cast<float>(i) / cells, u1 = static_cast<float>(i + 1) / cells;
+                float v0 = static_cast<float>(j) / cells, v1 = static_cast<float>(j + 1) / cells;
+                auto at = [&](float u, float v) {
+                    return centre + glm::vec3((2 * u - 1) * halfSize.x, 0, (2 * v - 1) * halfSize.y);
+                };
+                Triangle t1{{at(u0, v0), at(u1, v0), at(u1, v1)}, {Y, Y, Y},
+                            {{u0 * tiles, v0 * tiles}, {u1 * tiles, v0 * tiles}, {u1 * tiles, v1 * tiles}}};
+                Triangle t2{{at(u0, v0), at(u1, v1), at(u0, v1)}, {Y, Y, Y},
+                            {{u0 * tiles, v0 * tiles}, {u1 * tiles, v1 * tiles}, {u0 * tiles, v1 * tiles}}};
+                plane.triangles.push_back(t1);
+                plane.triangles.push_back(t2);
+            }
+        }
+        drawModel(image, depth, plane, vp, light, ambient, sun);
+    };
+    auto yawed = [](float x, float y, float z, float yaw, float s) {
+        return T(x, y, z) * R(yaw, Y) * S(s);
+    };
+    flat("grass.dds", glm::vec3(100, 0, 80), glm::vec2(100, 100), 20.0f);  // 10 m per repeat, as in the game
+    flat("pond_baseColor.dds", glm::vec3(115, 0.1f, 80), glm::vec2(15, 20), 1.0f);
+    const glm::mat4 pebbleBase = T(0, 0.75f, 0) * S(1, 0.3f, 2.3f) * R(-80, X) * R(-5, Y);
+    const glm::mat4 pebblePreview = T(0, -0.9f, 0) * pebbleBase;
+    std::vector<glm::mat4> pebbles;
+    for (auto p : std::vector<glm::vec2>{{99, 90}, {130, 87}, {99, 75}, {128, 70}}) {
+        pebbles.push_back(T(p.x, -0.9f, p.y) * pebbleBase);
+    }
+    for (auto p : std::vector<glm::vec2>{{115, 60}, {115, 100}}) {
+        pebbles.push_back(T(p.x, -0.9f, p.y) * R(-80, Y) * pebbleBase);
+    }
+    place("pebble_beach", pebbles, pebblePreview);
+    const glm::mat4 grassPreview = T(0, 0.1f, 0) * R(-90, X);
+    std::vector<glm::mat4> grass;
+    for (auto p : std::vector<glm::vec2>{{132, 100.5f}, {123, 100},   {117, 100},   {110, 99.5f}, {100, 99.5f},
+                                         {132, 60.5f},  {123, 60},    {115, 60.5f}, {110, 60.5f}, {102, 60.5f},
+                                         {100, 95},     {100, 98},    {100, 92},    {100, 85},    {100, 80},
+                                         {100, 75},     {100, 70},    {130, 95},    {131, 90},    {131, 86},
+                                         {130.5f, 82},  {130.5f, 72}, {130, 65}}) {
+        grass.push_back(T(p.x, 0.1f, p.y) * R(-90, X));
+    }
+    place("grass", grass, grassPreview);
+    const glm::mat4 oakBase = R(-90, X) * S(0.05f);
+    place("oak", {T(0, -0.2f, 0) * yawed(92, 0, 96, 40, 1.1f) * oakBase, T(0, -0.2f, 0) * yawed(138, 0, 52, 200, 0.9f) * oakBase,
+                  T(0, -0.2f, 0) * yawed(86, 0, 66, 120, 1.0f) * oakBase, T(0, -0.2f, 0) * yawed(142, 0, 96, 300, 1.15f) * oakBase,
+                  T(0, -0.2f, 0) * yawed(118, 0, 120, 10, 0.95f) * oakBase},
+          oakBase);
+    const glm::mat4 mushroomBase = S(0.5f);
+    place("mushrooms", {yawed(97.5f, 0, 56, 30, 1) * mushroomBase, yawed(104, 0, 55, 200, 1) * mushroomBase,
+                        yawed(93, 0, 62, 90, 1) * mushroomBase},
+          mushroomBase);
+    const glm::mat4 logPreview = T(0, 0.5f, 0) * R(-90, X);
+    place("log", {T(106, 0.5f, 54) * R(-70, Y) * R(-90, X)}, logPreview);
+    const glm::mat4 lrrhBase = T(115, -1.1f, 62) * R(-90, X) * S(0.3f);
+    place("pond_figure", {lrrhBase}, lrrhBase);
+    // The player at her start, facing +z, and fruit waiting to be picked.
+    const glm::mat4 playerPose = T(0, 0.26f, 0) * R(-90, X) * S(0.01f);
+    place("player", {T(100, 0.26f, 56) * R(30, Y) * R(-90, X) * S(0.01f)}, playerPose);
+    const glm::mat4 strawberryBase = T(0, 2.2f, 0) * R(-75, X) * S(16.3f);
+    place("strawberry", {yawed(104, 0, 62, 20, 1.0f) * strawberryBase}, strawberryBase);
+    const glm::mat4 blueberryBase = T(3, 2, 5) * R(-75, X) * S(36.3f);
+    place("blueberry", {yawed(95, 0, 60, 0, 1.0f) * blueberryBase}, blueberryBase);
+    ImageFiles::writePng(image, file.string());
 }

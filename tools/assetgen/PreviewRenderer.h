@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ public:
     static bool loadModel(const std::string& path, const glm::mat4& transform, Model& model);
 
 private:
+    static void renderScene(const std::map<std::string, Model>& models, const std::map<std::string, Image>& textures,
+                            const std::vector<Image>& faces, const std::filesystem::path& file);
     static void drawModel(Image& target, std::vector<float>& depth, const Model& model, const glm::mat4& viewProjection,
                           const glm::vec3& lightDirection, const glm::vec3& ambient, const glm::vec3& lightColour);
 };

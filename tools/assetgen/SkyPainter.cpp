@@ -8,7 +8,7 @@ namespace {
 
 // The sun has just set a little to the left of the view the game opens with
 // (the camera looks along -z).
-const glm::vec3 SUN_DIRECTION = glm::normalize(glm::vec3(-0.45f, 0.035f, -1.0f));
+const glm::vec3 SUN_DIRECTION = glm::normalize(glm::vec3(-0.26f, 0.035f, -1.0f));
 
 const glm::vec3 ZENITH(0.07f, 0.09f, 0.24f);
 const glm::vec3 HIGH(0.22f, 0.22f, 0.45f);

@@ -159,7 +159,7 @@ Image TexturePainter::figure(bool variant) {
         case FigureAtlas::SKIN:
             return glm::vec3(0.93f, 0.74f, 0.62f) * (0.95f + 0.05f * grain);
         case FigureAtlas::DRESS: {
-            bool apron = std::fabs(x - 0.5f) < 0.17f;
+            bool apron = std::fabs(x - 0.5f) < 0.1f;
             glm::vec3 c = apron ? glm::vec3(0.92f, 0.90f, 0.84f) : glm::vec3(0.12f, 0.16f, 0.40f);
             if (y > 0.88f && std::sin(x * 80.0f) > 0.0f) {
                 c = glm::vec3(0.95f);  // lace hem
@@ -169,8 +169,8 @@ Image TexturePainter::figure(bool variant) {
         case FigureAtlas::BODICE: {
             glm::vec3 c(0.07f, 0.06f, 0.08f);
             float dx = std::fabs(x - 0.5f);
-            float lace = std::fabs(std::fmod(y * 8.0f, 1.0f) - 0.5f) * 0.16f;
-            if (dx < 0.09f && std::fabs(dx - lace) < 0.015f) {
+            float lace = std::fabs(std::fmod(y * 10.0f, 1.0f) - 0.5f) * 0.08f;
+            if (dx < 0.045f && std::fabs(dx - lace) < 0.01f) {
                 c = glm::vec3(0.9f, 0.88f, 0.8f);
             }
             return c;
