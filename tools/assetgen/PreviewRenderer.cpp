@@ -152,7 +152,9 @@ void PreviewRenderer::drawModel(Image& target, std::vector<float>& depth, const 
         if (behind) continue;
         float area = (screen[1].x - screen[0].x) * (screen[2].y - screen[0].y) -
                      (screen[2].x - screen[0].x) * (screen[1].y - screen[0].y);
-        if (std::fabs(area) < 1e-9f) continue;
+        // Back faces are culled (the game's F2 switch): a part whose triangles
+        // wind the wrong way shows up as a hole in the previews.
+        if (area >= -1e-9f) continue;
         int x0 = std::max(0, static_cast<int>(std::floor(std::min({screen[0].x, screen[1].x, screen[2].x}))));
         int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({screen[0].x, screen[1].x, screen[2].x}))));
         int y0 = std::max(0, static_cast<int>(std::floor(std::min({screen[0].y, screen[1].y, screen[2].y}))));
@@ -375,10 +377,11 @@ void PreviewRenderer::renderScene(const std::map<std::string, Model>& models,
                 auto at = [&](float u, float v) {
                     return centre + glm::vec3((2 * u - 1) * halfSize.x, 0, (2 * v - 1) * halfSize.y);
                 };
-                Triangle t1{{at(u0, v0), at(u1, v0), at(u1, v1)}, {Y, Y, Y},
-                            {{u0 * tiles, v0 * tiles}, {u1 * tiles, v0 * tiles}, {u1 * tiles, v1 * tiles}}};
-                Triangle t2{{at(u0, v0), at(u1, v1), at(u0, v1)}, {Y, Y, Y},
-                            {{u0 * tiles, v0 * tiles}, {u1 * tiles, v1 * tiles}, {u0 * tiles, v1 * tiles}}};
+                // Counter-clockwise seen from above.
+                Triangle t1{{at(u0, v0), at(u1, v1), at(u1, v0)}, {Y, Y, Y},
+                            {{u0 * tiles, v0 * tiles}, {u1 * tiles, v1 * tiles}, {u1 * tiles, v0 * tiles}}};
+                Triangle t2{{at(u0, v0), at(u0, v1), at(u1, v1)}, {Y, Y, Y},
+                            {{u0 * tiles, v0 * tiles}, {u0 * tiles, v1 * tiles}, {u1 * tiles, v1 * tiles}}};
                 plane.triangles.push_back(t1);
                 plane.triangles.push_back(t2);
             }
