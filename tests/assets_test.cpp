@@ -128,8 +128,9 @@ const ModelCase MODEL_CASES[] = {
     // A sprig of three blueberries around the base's offset (3, 2, 5), off the ground.
     {"assets/obj/blueberry/scene.gltf", BLUEBERRY_BASE, {1.8f, 1.4f, 4.0f}, {2.9f, 2.0f, 5.0f},
      {3.0f, 2.0f, 5.0f}, {4.2f, 2.6f, 6.0f}, 800},
-    // The static figure stands on the bank at (115, 62): soles at ground level, about 1.6 m tall.
-    {"assets/obj/little_red_riding_hood/scene.gltf", LRRH_BASE, {114.3f, -0.02f, 61.3f}, {114.9f, 0.12f, 61.9f},
+    // The static figure stands on the pebble bank at (115, 62), soles just above
+    // the water (0.1), about 1.6 m tall.
+    {"assets/obj/little_red_riding_hood/scene.gltf", LRRH_BASE, {114.3f, -0.02f, 61.3f}, {114.9f, 0.15f, 61.9f},
      {115.1f, 1.55f, 62.1f}, {115.7f, 1.8f, 62.7f}, 2500},
     // The player's figure: soles on the ground under the body's centre, about 1.6 m tall.
     {"assets/obj/littleredridinghood/littleredridinghood.fbx", PLAYER_POSE, {-0.5f, -0.02f, -0.5f},

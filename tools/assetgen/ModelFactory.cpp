@@ -23,15 +23,16 @@ glm::mat4 translation(const glm::vec3& t) {
     return glm::translate(glm::mat4(1.0f), t);
 }
 
-// Radius of a lathe profile (radius, height pairs, heights rising) at height h.
-float profileRadius(const std::vector<glm::vec2>& profile, float h) {
+// Height of a lathe profile (radius, height pairs) at radius r, between the
+// two points whose radii enclose r.
+float profileHeight(const std::vector<glm::vec2>& profile, float r) {
     for (size_t i = 0; i + 1 < profile.size(); ++i) {
-        if (h <= profile[i + 1].y) {
-            float t = (h - profile[i].y) / (profile[i + 1].y - profile[i].y);
-            return glm::mix(profile[i].x, profile[i + 1].x, glm::clamp(t, 0.0f, 1.0f));
+        float r0 = profile[i].x, r1 = profile[i + 1].x;
+        if ((r - r0) * (r - r1) <= 0.0f && r0 != r1) {
+            return glm::mix(profile[i].y, profile[i + 1].y, (r - r0) / (r1 - r0));
         }
     }
-    return profile.back().x;
+    return profile.back().y;
 }
 
 // Turns a z-up part so that its lathe angle 0.5 of the sweep faces -y: the
@@ -196,9 +197,11 @@ MeshBuilder ModelFactory::pebbleBeach() {
     MeshBuilder mesh;
     // Built in the beach's own frame: x across, y up, z along, metres, with
     // y = 0 at the height where the base matrix puts the model's origin.
-    const float halfWidth = 1.9f;
+    const float halfWidth = 2.6f;
     const float halfLength = 7.0f;
-    std::vector<glm::vec2> mound{{1.0f, -0.12f}, {0.8f, 0.16f}, {0.5f, 0.25f}, {0.0f, 0.28f}};
+    // A bank that rises about 0.2 m above the water (0.25 above this origin)
+    // and sinks into the ground at its rim.
+    std::vector<glm::vec2> mound{{1.0f, -0.12f}, {0.8f, 0.25f}, {0.5f, 0.33f}, {0.0f, 0.36f}};
     // Lathe axis (local z) becomes the beach's up; the ring is stretched into an ellipse.
     glm::mat4 moundFrame(glm::vec4(halfWidth, 0, 0, 0), glm::vec4(0, 0, -halfLength, 0), glm::vec4(0, 1, 0, 0),
                          glm::vec4(0, 0, 0, 1));
@@ -213,7 +216,7 @@ MeshBuilder ModelFactory::pebbleBeach() {
         float r = 0.85f * std::sqrt(Noise::hash(i, 1, 0, 301u));
         float size = 0.09f + 0.13f * Noise::hash(i, 2, 0, 301u);
         glm::vec3 centre(halfWidth * r * std::cos(a), 0.0f, halfLength * r * std::sin(a));
-        centre.y = profileRadius({{0.28f, 0.0f}, {0.25f, 0.5f}, {0.16f, 0.8f}, {-0.12f, 1.0f}}, r);
+        centre.y = profileHeight(mound, r);
         float yaw = glm::two_pi<float>() * Noise::hash(i, 3, 0, 301u);
         glm::mat4 frame = translation(centre) * glm::rotate(glm::mat4(1.0f), yaw, glm::vec3(0, 1, 0)) *
                           glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0));

@@ -42,6 +42,7 @@ public:
     // The static figure's placement: world y = POND_FIGURE_LIFT + POND_FIGURE_SCALE * model z.
     static constexpr float POND_FIGURE_LIFT = -1.1f;
     static constexpr float POND_FIGURE_SCALE = 0.3f;
-    // Height of the bank the static figure stands on.
-    static constexpr float POND_FIGURE_FLOOR = 0.05f;
+    // Height of the static figure's soles: on the pebble bank at the pond's
+    // edge, just above the water surface (0.1).
+    static constexpr float POND_FIGURE_FLOOR = 0.12f;
 };

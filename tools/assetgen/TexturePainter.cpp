@@ -73,7 +73,7 @@ Image TexturePainter::grass() {
         float dry = Noise::fbm2(p * 8.0f + glm::vec2(3.0f), 8, 3, 13u);
         c = glm::mix(c, glm::vec3(0.40f, 0.36f, 0.18f), glm::smoothstep(0.6f, 0.72f, dry) * 0.7f);
         float soil = Noise::fbm2(p * 8.0f, 8, 4, 14u);
-        c = glm::mix(c, glm::vec3(0.22f, 0.16f, 0.10f), glm::smoothstep(0.66f, 0.74f, soil) * 0.8f);
+        c = glm::mix(c, glm::vec3(0.24f, 0.19f, 0.11f), glm::smoothstep(0.66f, 0.76f, soil) * 0.6f);
         c *= 0.85f + 0.3f * Noise::value2(p * 128.0f, 128, 15u);
         return c;
     });
@@ -112,7 +112,7 @@ Image TexturePainter::oak() {
         float width = length * 0.45f;
         float tone = Noise::hash(i, 4, 0, 23u);
         glm::vec3 colour = glm::mix(glm::vec3(0.10f, 0.26f, 0.06f), glm::vec3(0.32f, 0.50f, 0.14f), tone);
-        if (Noise::hash(i, 5, 0, 23u) > 0.93f) {
+        if (Noise::hash(i, 5, 0, 23u) > 0.97f) {
             colour = glm::vec3(0.50f, 0.45f, 0.12f);  // the odd yellowing leaf
         }
         float ca = std::cos(angle);
