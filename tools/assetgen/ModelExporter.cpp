@@ -1,9 +1,7 @@
 #include "ModelExporter.h"
 
-#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <vector>
 
 #include <assimp/Exporter.hpp>
