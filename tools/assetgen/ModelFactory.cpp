@@ -74,8 +74,8 @@ MeshBuilder ModelFactory::oak() {
     uint32_t seed = 210u;
     for (const Clump& clump : clumps) {
         ++seed;
-        mesh.addEllipsoid(clump.radii, 6, 10, OAK_LEAVES, translation(clump.centre), [seed](const glm::vec3& p) {
-            float lump = 0.72f + 0.55f * Noise::fbm3(p * 2.6f, 2, seed);
+        mesh.addEllipsoid(clump.radii, 6, 12, OAK_LEAVES, translation(clump.centre), [seed](const glm::vec3& p) {
+            float lump = 0.78f + 0.45f * Noise::fbm3(p * 2.2f, 2, seed);
             return p * lump;
         });
     }

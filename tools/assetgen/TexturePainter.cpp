@@ -100,7 +100,7 @@ Image TexturePainter::oak() {
         }
         glm::vec2 p((u - 0.5f) * 2.0f, v);
         float shade = Noise::fbm2(p * 6.0f, 0, 4, 22u);
-        return glm::mix(glm::vec3(0.04f, 0.10f, 0.03f), glm::vec3(0.10f, 0.22f, 0.05f), shade);
+        return glm::mix(glm::vec3(0.06f, 0.14f, 0.04f), glm::vec3(0.14f, 0.28f, 0.07f), shade);
     });
     // Overlapping lobed leaves on the foliage half.
     const int half = LARGE / 2;
@@ -111,7 +111,7 @@ Image TexturePainter::oak() {
         float length = 7.0f + 6.0f * Noise::hash(i, 3, 0, 23u);
         float width = length * 0.45f;
         float tone = Noise::hash(i, 4, 0, 23u);
-        glm::vec3 colour = glm::mix(glm::vec3(0.10f, 0.26f, 0.06f), glm::vec3(0.32f, 0.50f, 0.14f), tone);
+        glm::vec3 colour = glm::mix(glm::vec3(0.14f, 0.34f, 0.08f), glm::vec3(0.40f, 0.60f, 0.18f), tone);
         if (Noise::hash(i, 5, 0, 23u) > 0.97f) {
             colour = glm::vec3(0.50f, 0.45f, 0.12f);  // the odd yellowing leaf
         }
