@@ -19,10 +19,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // Third-party single-file library: its own warnings are not ours to fix.
 #pragma GCC diagnostic push
@@ -476,6 +479,40 @@ TEST(AssetFolder, HoldsEveryNamedFileAndStaysSmall) {
         }
     }
     EXPECT_LT(total, 10u * 1024u * 1024u) << total << " bytes";
+}
+
+// The committed files are exactly what the generator writes: a change to the
+// generator that was not followed by scripts/regenerate-assets.sh shows here.
+TEST(AssetFolder, IsWhatTheGeneratorWrites) {
+    const fs::path generator = fs::path(FOREST_BINARY_DIR) / "assetgen";
+    if (!fs::exists(generator)) {
+        GTEST_SKIP() << "the asset generator is not built in " << FOREST_BINARY_DIR;
+    }
+    // A scratch project root outside the build folder (the generator only
+    // writes into a folder that holds a CMakeLists.txt).
+    const fs::path scratch = fs::temp_directory_path() / ("forest_assets_" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "CMakeLists.txt") << "# scratch root for the asset generator\n";
+    const std::string command = "\"" + generator.string() + "\" \"" + scratch.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    auto bytes = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch / "assets")) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), scratch);
+        SCOPED_TRACE(relative.string());
+        ASSERT_TRUE(fs::exists(ROOT / relative)) << "generated but not committed";
+        EXPECT_TRUE(bytes(entry.path()) == bytes(ROOT / relative)) << "differs from the generator's output";
+        ++compared;
+    }
+    // 11 textures, 6 sky faces, and the models with their .bin and .mtl files.
+    EXPECT_EQ(compared, 11 + 6 + 16);
+    fs::remove_all(scratch);
 }
 
 }  // namespace
