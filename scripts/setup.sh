@@ -8,7 +8,7 @@ PACKAGES=(
   libglfw3-dev libglew-dev libglm-dev libassimp-dev libfreetype-dev
   libbullet-dev libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libgl1-mesa-dev libglx-mesa0 mesa-utils
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-apps
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )
