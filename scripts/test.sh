@@ -10,3 +10,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$JOBS"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$JOBS"
+
+# Everything read from outside, fed with generated inputs (libFuzzer, ASan, UBSan).
+bash scripts/fuzz.sh
