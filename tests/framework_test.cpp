@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using gltest::GLTest;
@@ -271,4 +272,28 @@ TEST_F(GLTest, ScreenshotAppendsTheExtensionAndReplacesAnOldFile)
     // A folder that does not exist: nothing is written, nothing breaks.
     saveScreenshot((dir.path() / "missing" / "shot").string(), 1, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+TEST_F(GLTest, ScreenshotTooLargeToHoldWritesNothing)
+{
+    // The size comes from the window settings, which may ask for anything.
+    const unsigned int largestGLsizei = 2147483647u;
+    const std::vector<std::pair<unsigned int, unsigned int>> sizes = {
+        {largestGLsizei, largestGLsizei},  // about 1.4e19 bytes: the allocation fails
+        {largestGLsizei + 1u, 1u},         // wider than GL can read
+        {1u, 4294967295u},                 // higher than GL can read
+    };
+    TempDir dir;
+    RenderTarget target(2, 2);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::filesystem::path base = dir.path() / "huge";
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        saveScreenshot(base.string(), width, height);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "huge.ppm"));
+    }
+    // The next screenshot of a sensible size works as ever.
+    saveScreenshot(base.string(), 1, 1);
+    EXPECT_EQ(readFile(dir.path() / "huge.ppm"), "P3\n1 1\n255\n  0 255   0 \n");
 }

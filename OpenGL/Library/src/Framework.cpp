@@ -7,7 +7,9 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -116,25 +118,41 @@ void destroyFramework()
 
 void saveScreenshot(std::string baseName, unsigned int width, unsigned int height)
 {
+    // The window settings may ask for any size. An extent GL cannot express,
+    // or a pixel buffer the system cannot give, leaves no file at all rather
+    // than ending the run. calloc neither throws nor hands out stale memory,
+    // and pixels outside the framebuffer stay black.
+    const unsigned int largestExtent = static_cast<unsigned int>(std::numeric_limits<GLsizei>::max());
+    if (width > largestExtent || height > largestExtent)
+        return;
+    const size_t pixelCount = static_cast<size_t>(width) * height;
+    unsigned char* pixels = nullptr;
+    if (pixelCount > 0) {
+        pixels = static_cast<unsigned char*>(std::calloc(pixelCount, RGB_CHANNELS));
+        if (!pixels)
+            return;
+    }
+
     // Rows are read tightly packed, whatever the pack alignment in force.
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * RGB_CHANNELS);
     GLint previousAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!pixels.empty())
+    if (pixels)
         glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGB, GL_UNSIGNED_BYTE,
-                     pixels.data());
+                     pixels);
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 
     const std::string fileName = baseName + ".ppm";
     std::FILE* file = std::fopen(fileName.c_str(), "w");
-    if (!file)
+    if (!file) {
+        std::free(pixels);
         return;
+    }
 
     std::fprintf(file, "P3\n%d %d\n%d\n", static_cast<int>(width), static_cast<int>(height), PPM_MAX_VALUE);
     // GL's rows run bottom-up, PPM's top-down.
     for (unsigned int row = height; row-- > 0;) {
-        const unsigned char* line = pixels.data() + static_cast<size_t>(row) * width * RGB_CHANNELS;
+        const unsigned char* line = pixels + static_cast<size_t>(row) * width * RGB_CHANNELS;
         for (unsigned int x = 0; x < width; ++x) {
             const unsigned char* p = line + static_cast<size_t>(x) * RGB_CHANNELS;
             std::fprintf(file, "%3d %3d %3d ", p[0], p[1], p[2]);
@@ -142,6 +160,7 @@ void saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
         std::fputc('\n', file);
     }
     std::fclose(file);
+    std::free(pixels);
 }
 
 std::string getVersion()

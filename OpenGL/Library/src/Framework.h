@@ -30,7 +30,9 @@ glm::mat4 vykGetTeapotModelMatrix();
 
 // Writes the lower-left width by height pixels of the current read
 // framebuffer as an ASCII PPM ("P3", maximum 255) to baseName + ".ppm",
-// top row first. A file that cannot be created is skipped silently.
+// top row first. A file that cannot be created is skipped silently, and so
+// is the whole screenshot when width or height exceeds the largest GLsizei or
+// the pixel buffer cannot be allocated: no file is written then.
 void saveScreenshot(std::string baseName, unsigned int width, unsigned int height);
 
 std::string getVersion();
