@@ -18,6 +18,9 @@ const glm::vec3 WORLD_UP(0.0f, 1.0f, 0.0f);
 const glm::vec3 BASE_AXIS(1.0f, 0.0f, 0.0f);
 }  // namespace
 
+PlayerController::PlayerController()
+    : RK_BASE(glm::angleAxis(glm::radians(BASE_PITCH_DEGREES), BASE_AXIS)), rkQuat(RK_BASE) {}
+
 void PlayerController::setup(BulletPhysics* world) {
     physics = world;
 

@@ -74,10 +74,12 @@ public:
     btRigidBody* rkBody = nullptr;
     // The static ground plane y = 0; null until setup().
     btRigidBody* groundBody = nullptr;
-    // Base orientation of the figure's model: -90 degrees about +X.
-    glm::quat RK_BASE = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    // Current facing: a turn about +Y times RK_BASE. Changes only while moving.
-    glm::quat rkQuat = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    // Base orientation of the figure's model: -90 degrees about +X, from
+    // construction on.
+    glm::quat RK_BASE;
+    // Current facing: a turn about +Y times RK_BASE; starts equal to RK_BASE
+    // and changes only while moving.
+    glm::quat rkQuat;
     // Frame time not yet handed to the world, always below PHYSICS_STEP after
     // an advance. Carries over between levels.
     double physLag = 0.0;
@@ -85,7 +87,9 @@ public:
     // cursor callback writes it, steerCamera uses it once and clears it.
     float g_mouseDeltaX = 0.0f;
 
-    PlayerController() = default;
+    // No physics yet: the bodies come with setup(). The facing starts at the
+    // base orientation.
+    PlayerController();
     PlayerController(const PlayerController&) = delete;
     PlayerController& operator=(const PlayerController&) = delete;
 

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -602,6 +603,87 @@ TEST_F(ForrestGL, FruitGlowsStrawberriesFirstAndTheGlowIsSwitchedOffAfterwards) 
     EXPECT_EQ(current, 0);
     a.strawberries().clear();
     a.blueberries().clear();
+}
+
+// A misspelt uniform in a scene program is skipped without notice, so the
+// programs are held to the names and types the game sets, to the fixed vertex
+// input locations, and to colour and bright part on outputs 0 and 1.
+TEST_F(ForrestGL, SceneProgramsKeepTheUniformInputAndOutputContract) {
+    const std::map<std::string, GLenum> known{
+        {"viewProjMatrix", GL_FLOAT_MAT4},     {"camera_world", GL_FLOAT_VEC3},   {"dirL.color", GL_FLOAT_VEC3},
+        {"dirL.direction", GL_FLOAT_VEC3},     {"pointL.color", GL_FLOAT_VEC3},   {"pointL.position", GL_FLOAT_VEC3},
+        {"pointL.attenuation", GL_FLOAT_VEC3}, {"draw_normals", GL_INT},          {"draw_texcoords", GL_INT},
+        {"materialCoefficients", GL_FLOAT_VEC3}, {"specularAlpha", GL_FLOAT},     {"diffuseTexture", GL_SAMPLER_2D},
+        {"modelMatrix", GL_FLOAT_MAT4},        {"normalMatrix", GL_FLOAT_MAT3},   {"bloomThreshold", GL_FLOAT},
+        {"forceBloom", GL_INT},                {"emissiveBoost", GL_FLOAT},       {"skybox", GL_SAMPLER_CUBE},
+        {"time", GL_FLOAT}};
+    const std::vector<std::string> lit{"viewProjMatrix", "camera_world",   "dirL.color",         "dirL.direction",
+                                       "pointL.color",   "pointL.position", "pointL.attenuation", "materialCoefficients",
+                                       "diffuseTexture", "draw_normals",   "draw_texcoords"};
+    struct Program {
+        const char* name;
+        GLuint id;
+        std::vector<std::string> alsoUsed;
+    };
+    const std::vector<Program> programs{
+        {"texture", scene->getShader()->getProgram(), {"specularAlpha", "bloomThreshold", "forceBloom", "emissiveBoost"}},
+        {"env_map", scene->getEnvShader()->getProgram(), {"specularAlpha", "skybox", "time"}},
+        {"lSystem", scene->getlSysShader()->getProgram(), {}},
+    };
+    const std::map<GLint, GLenum> inputs{{0, GL_FLOAT_VEC3}, {1, GL_FLOAT_VEC3}, {2, GL_FLOAT_VEC2}, {3, GL_FLOAT_MAT4}};
+    const bool canListOutputs = GLEW_VERSION_4_3 || GLEW_ARB_program_interface_query;
+
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.name);
+        char name[128];
+        GLint count = 0;
+
+        std::set<std::string> active;
+        glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            active.insert(name);
+            const auto k = known.find(name);
+            if (k == known.end()) {
+                ADD_FAILURE() << "uniform \"" << name << "\" is not one the game sets";
+                continue;
+            }
+            EXPECT_EQ(type, k->second) << name;
+        }
+        std::vector<std::string> used = lit;
+        used.insert(used.end(), p.alsoUsed.begin(), p.alsoUsed.end());
+        for (const std::string& u : used) EXPECT_EQ(active.count(u), 1u) << "\"" << u << "\" is not used";
+
+        std::set<GLint> locations;
+        glGetProgramiv(p.id, GL_ACTIVE_ATTRIBUTES, &count);
+        for (GLint i = 0; i < count; ++i) {
+            GLint size = 0;
+            GLenum type = 0;
+            glGetActiveAttrib(p.id, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+            if (std::string(name).rfind("gl_", 0) == 0) continue;
+            const GLint location = glGetAttribLocation(p.id, name);
+            locations.insert(location);
+            const auto in = inputs.find(location);
+            ASSERT_NE(in, inputs.end()) << name << " at location " << location;
+            EXPECT_EQ(type, in->second) << name;
+        }
+        EXPECT_EQ(locations.count(0), 1u) << "no position input";
+        EXPECT_EQ(locations.count(3), 1u) << "no per-instance matrix";
+
+        if (!canListOutputs) continue;
+        std::map<GLint, GLint> outputs;
+        glGetProgramInterfaceiv(p.id, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const GLenum props[2] = {GL_LOCATION, GL_TYPE};
+            GLint values[2] = {-1, 0};
+            glGetProgramResourceiv(p.id, GL_PROGRAM_OUTPUT, static_cast<GLuint>(i), 2, props, 2, nullptr, values);
+            outputs[values[0]] = values[1];
+        }
+        EXPECT_EQ(outputs, (std::map<GLint, GLint>{{0, GL_FLOAT_VEC4}, {1, GL_FLOAT_VEC4}}));
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // Writes the picture for a person to look at (binary PPM, top row first).

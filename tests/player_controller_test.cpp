@@ -112,6 +112,18 @@ TEST_F(PlayerControllerTest, SetupBuildsGroundAndAnUprightNeverSleepingCapsule) 
     EXPECT_EQ(player.rkQuat, player.RK_BASE);
 }
 
+// Before any set-up the figure already faces the base orientation, so a pose
+// taken that early stands the model up like every later one.
+TEST(PlayerControllerConstruction, FacingStartsAtTheBaseOrientation) {
+    const PlayerController fresh;
+    const glm::quat expected = glm::angleAxis(glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(fresh.RK_BASE, expected);
+    EXPECT_EQ(fresh.rkQuat, fresh.RK_BASE);
+    EXPECT_EQ(fresh.rkBody, nullptr);
+    EXPECT_EQ(fresh.physLag, 0.0);
+    EXPECT_EQ(fresh.g_mouseDeltaX, 0.0f);
+}
+
 // Frame time goes to the world in whole 1/120 s steps; the rest waits.
 TEST_F(PlayerControllerTest, AdvanceTakesWholeStepsAndCarriesTheRemainder) {
     struct Case {
