@@ -6,7 +6,7 @@
 // interpret() walks the result with a turtle that keeps a full 4x4 frame;
 // its heading is the local +y axis and every "F" becomes one segment:
 //   F  move `length` along the heading, emitting (start, end)
-//   +  / -   roll +/-angle about the local z axis ("+" turns +y towards -x)
+//   +  / -   turn +/-angle about the local z axis ("+" turns +y towards -x)
 //   &  / ^   pitch +/-angle about the local x axis ("&" turns +y towards +z)
 //   \  / /   roll +/-angle about the heading (local y)
 //   [  / ]   push / pop the frame; "]" on an empty stack is ignored
