@@ -510,7 +510,7 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, -53.8239f, -72.1644f); // 491
     appendBush(list, base, -46.1026f, -60.7432f); // 492
     appendBush(list, base, -53.7753f, -50.3736f); // 493
-    appendBush(list, base, -52.9338f, -59.6681f); // 494
+    appendBush(list, base, -52.9338f, -59.8806f); // 494
     appendBush(list, base, -52.5384f, -48.6103f); // 495
     appendBush(list, base, -49.354f, -25.5727f); // 496
     appendBush(list, base, -43.6073f, -21.6325f); // 497
@@ -1051,7 +1051,7 @@ void appendBushPlacements(std::vector<glm::mat4>& list, const glm::mat4& base) {
     appendBush(list, base, 98.1075f, 153.715f); // 1032
     appendBush(list, base, 83.4669f, 156.398f); // 1033
     appendBush(list, base, 98.5541f, 162.309f); // 1034
-    appendBush(list, base, 87.6272f, 178.894f); // 1035
+    appendBush(list, base, 87.6272f, 173.432f); // 1035
     appendBush(list, base, 95.8434f, -170.455f); // 1036
     appendBush(list, base, 90.9885f, -171.136f); // 1037
     appendBush(list, base, 93.541f, -152.944f); // 1038

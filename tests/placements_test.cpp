@@ -342,6 +342,7 @@ TEST_F(BushTable, ColumnsRunInRisingXAndZFallsOnlyWithinTheJitter) {
     std::vector<int> columnStarts;
     int falls = 0;
     float largestFall = 0.0f;
+    float smallestColumnFall = 1000.0f;
     for (int k = 0; k < BUSH_PLACEMENT_COUNT; ++k) {
         if (cells[k].row == 0) columnStarts.push_back(k);
         if (k == 0) continue;
@@ -350,7 +351,7 @@ TEST_F(BushTable, ColumnsRunInRisingXAndZFallsOnlyWithinTheJitter) {
             if (step < 0.0f) ++falls;
             largestFall = std::max(largestFall, -step);
         } else {
-            EXPECT_GE(-step, 343.887f) << "entry " << k;
+            smallestColumnFall = std::min(smallestColumnFall, -step);
         }
     }
     std::vector<int> expectedStarts;
@@ -358,7 +359,9 @@ TEST_F(BushTable, ColumnsRunInRisingXAndZFallsOnlyWithinTheJitter) {
     for (int s : {1073, 1109, 1145}) expectedStarts.push_back(s);
     for (int s = 1181; s <= 1329; s += 37) expectedStarts.push_back(s);
     EXPECT_EQ(columnStarts, expectedStarts);
-    EXPECT_LE(largestFall, 9.507f);
+    // Both extremes are figures of the table, not only bounds.
+    EXPECT_NEAR(largestFall, 9.507f, 5e-4f);
+    EXPECT_NEAR(smallestColumnFall, 343.887f, 5e-4f);
     EXPECT_EQ(falls, 166);
     // Entry 30 lies below entry 29 in the same column: the table is not sorted.
     EXPECT_LT(z(30), z(29));

@@ -806,6 +806,45 @@ def make_bushes(rng, oaks, mushrooms):
         return (int(abs(p[0] - bush_centre(k)[0]) > BUSH_SPACING / 2), fall(k - 1) + fall(k),
                 int(cover.in_oak(p)), int(cover.near_mushroom(p)))
 
+    def step_at(a):
+        return rows[a + 1][1].value - rows[a][1].value
+
+    def pin_step_extremes():
+        # The largest z fall within a column and the smallest fall from one
+        # column to the next are figures of the table too. Move one free row
+        # of the extreme step so that step hits its figure exactly; every
+        # other rule and every count must come out the same. No random draw
+        # is made here, so the rest of the table stays as it was.
+        def move(k, z):
+            z = num(z)
+            if z is None or not free(k, rows[k][0], z):
+                return False
+            old = rows[k]
+            before = terms(k)
+            unplace(k)
+            place(k, old[0], z)
+            if terms(k) != before:
+                unplace(k)
+                place(k, *old)
+                return False
+            return True
+
+        inner = sorted((step_at(a), a) for a in range(BUSH_COUNT - 1)
+                       if CELLS[a][0] == CELLS[a + 1][0] and step_at(a) < 0)
+        for _, a in inner:
+            if a + 1 not in fixed and move(a + 1, rows[a][1].value - BUSH_MAX_FALL) \
+                    and round_to(-step_at(a), 3) == BUSH_MAX_FALL:
+                break
+        else:
+            fail("cannot pin the largest z fall")
+        across = sorted((-step_at(a), a) for a in range(BUSH_COUNT - 1) if CELLS[a][0] != CELLS[a + 1][0])
+        for _, a in across:
+            if a not in fixed and move(a, rows[a + 1][1].value + BUSH_MIN_COLUMN_FALL) \
+                    and round_to(-step_at(a), 3) == BUSH_MIN_COLUMN_FALL:
+                break
+        else:
+            fail("cannot pin the smallest fall between columns")
+
     targets = (BUSH_NEAR_OTHER_COLUMN, BUSH_FALLS, BUSH_IN_OAK, BUSH_NEAR_MUSHROOM)
     counts = [0, 0, 0, 0]
     for k in range(BUSH_COUNT):
@@ -820,6 +859,7 @@ def make_bushes(rng, oaks, mushrooms):
 
     for _ in range(400000):
         if miss(counts) == 0:
+            pin_step_extremes()
             return rows
         k = rng.choice(free_rows)
         old = rows[k]
@@ -887,6 +927,10 @@ def check_bushes(rows, oaks, mushrooms):
         check(bush_alone_ok(k, *r), "bush %d layout" % k)
         check(abs(r[0].value) <= 190 and abs(r[1].value) <= 190, "bush %d within 190" % k)
     check(bush_fall_ok(rows, 0) and all(bush_fall_ok(rows, k) for k in range(BUSH_COUNT)), "bush z steps")
+    steps = [(rows[k + 1][1].value - rows[k][1].value, CELLS[k][0] == CELLS[k + 1][0]) for k in range(BUSH_COUNT - 1)]
+    check(round_to(-min(d for d, same in steps if same), 3) == BUSH_MAX_FALL, "largest z fall within a column")
+    check(round_to(-max(d for d, same in steps if not same), 3) == BUSH_MIN_COLUMN_FALL,
+          "smallest z fall between columns")
     xs = [r[0].value for r in rows]
     zs = [r[1].value for r in rows]
     check(xs.index(min(xs)) == 7 and xs.index(max(xs)) == 1359, "bush x extremes")
