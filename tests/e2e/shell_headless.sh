@@ -10,10 +10,11 @@ GLFW was initialized.
 GLEW was initialized.
 Framework was initialized."
 
-# No run that finds its settings may report an error of any kind.
+# No run that finds its settings may report an error of any kind, apart from
+# the known refusal of wide lines.
 expect_clean_output() {
     local bad
-    bad=$(grep -E '^(ERROR|GLFW error|OpenGL Error)' "$WORK/out")
+    bad=$(error_lines "$WORK/out")
     expect_eq "$1: error lines on stdout" "$bad" ""
 }
 
@@ -25,7 +26,9 @@ run_forest "$L" ./forest --run_headless
 expect_eq "exit code" "$(cat "$WORK/rc")" 0
 expect_eq "first output lines" "$(head -n 4 "$WORK/out")" "$START_LINES"
 expect_clean_output "normal run"
-check_screenshot "$L/screenshot.ppm" 640 480 cleared
+check_screenshot "$L/screenshot.ppm" 640 480 menu
+# One frame, one report of the refused wide lines.
+expect_count "wide-line refusals in one frame" "$WORK/out" "$WIDE_LINE_REFUSAL" 1
 
 echo "== --filename names the screenshot =="
 rm -f "$L/screenshot.ppm"

@@ -110,18 +110,35 @@ run_forest() {
     echo $? > "$WORK/rc"
 }
 
-# check_screenshot FILE WIDTH HEIGHT [cleared]: a well-formed ASCII picture
-# of that size (rows top first, each pixel "%3d %3d %3d "). With "cleared",
-# every pixel must also be the shell's clear colour (0.2 grey = 51): while the
-# game steps draw nothing, the frame is exactly the cleared frame, so this
-# proves that the read after the buffer swap sees the frame just drawn.
+# Every frame of the game draws the bush with a line width that a core
+# profile context refuses; the GL debug output reports that once per frame.
+# It is the one GL message that a normal run prints.
+WIDE_LINE_REFUSAL="OpenGL Error: GL_INVALID_VALUE in glLineWidth [Source=API, Type=Error, Severity=High, ID=1]"
+
+# error_lines FILE: the error lines among the output in FILE, apart from the
+# known refusal of wide lines.
+error_lines() {
+    grep -E '^(ERROR|GLFW error|OpenGL Error)' "$1" | grep -vxF -- "$WIDE_LINE_REFUSAL"
+}
+
+# The menu's hint text (0.8 grey); its glyphs' inner pixels have exactly this
+# colour, which nothing else in the opening view has.
+MENU_TEXT_PIXEL="204 204 204"
+MENU_TEXT_MIN_PIXELS=500
+
+# check_screenshot FILE WIDTH HEIGHT [menu]: a well-formed ASCII picture of
+# that size (rows top first, each pixel "%3d %3d %3d "). With "menu", the
+# picture must also show the menu's text: the frame just drawn, read after the
+# buffer swap, not a cleared or stale one.
 check_screenshot() {
-    local file=$1 w=$2 h=$3 cleared=${4:-} verdict
+    local file=$1 w=$2 h=$3 menu=${4:-} verdict
     if [ ! -f "$file" ]; then
         fail "screenshot $file was not written"
         return
     fi
-    verdict=$(awk -v w="$w" -v h="$h" -v cleared="$cleared" '
+    verdict=$(awk -v w="$w" -v h="$h" -v menu="$menu" -v text="$MENU_TEXT_PIXEL" \
+        -v minText="$MENU_TEXT_MIN_PIXELS" '
+        BEGIN { split(text, t, " ") }
         NR == 1 && $0 != "P3" { print "bad magic"; exit }
         NR == 2 && $0 != w " " h { print "bad size line: " $0; exit }
         NR == 3 && $0 != "255" { print "bad maximum"; exit }
@@ -131,10 +148,15 @@ check_screenshot() {
             if (substr($0, length($0)) != " ") { print "row " rows " lacks its trailing blank"; exit }
             for (i = 1; i <= NF; i++) {
                 if ($i !~ /^[0-9]+$/ || $i > 255) { print "bad value " $i " in row " rows; exit }
-                if (cleared != "" && $i != 51) { print "pixel value " $i " in row " rows; exit }
+            }
+            for (i = 1; i <= NF; i += 3) {
+                if ($i == t[1] && $(i + 1) == t[2] && $(i + 2) == t[3]) textPixels++
             }
         }
-        END { if (rows != h) print "rows: " rows + 0 }' "$file")
+        END {
+            if (rows != h) print "rows: " rows + 0
+            else if (menu != "" && textPixels < minText) print "menu text pixels: " textPixels + 0
+        }' "$file")
     expect_eq "screenshot $file" "$verdict" ""
 }
 

@@ -40,23 +40,28 @@ quit_game() {
     wait "$GAME_PID"
     expect_eq "exit code after Escape" "$?" 0
     local bad
-    bad=$(grep -E '^(ERROR|GLFW error|OpenGL Error)' "$WORK/out")
+    bad=$(error_lines "$WORK/out")
     expect_eq "error lines on stdout" "$bad" "${1:-}"
 }
 
+# The game polls F once a frame, and a frame of the software renderer takes
+# up to a few seconds while the machine is busy: a key must stay in one state
+# at least this long for the game to see it.
+FRAME_PAUSE=4
+
 # switch_with KEY "x y w h": holds KEY until the window takes the geometry,
-# keeps holding a second longer to show that a held key switches once, not
-# once per frame, and lets go (with a pause, so that the next press is not
-# taken for an auto-repeat of this one).
+# keeps holding over further frames to show that a held key switches once,
+# not once per frame, and lets go (with a pause, so that the game sees the key
+# up before the next press).
 switch_with() {
     if press_until_switched "$1" "$2"; then
-        sleep 1
+        sleep "$FRAME_PAUSE"
         expect_eq "geometry while $1 stays held" "$(geometry "$GAME_WINDOW")" "$2"
     else
         fail "$1 did not switch to [$2]: $(geometry "$GAME_WINDOW")"
     fi
     xdotool keyup "$1"
-    sleep 0.5
+    sleep "$FRAME_PAUSE"
 }
 
 press_until_switched() {
