@@ -1,4 +1,5 @@
 #include "GLTestContext.h"
+#include "TempDir.h"
 #include "GameCamera.h"
 #include "Shader.h"
 #include "Skybox.h"
@@ -36,9 +37,12 @@ const char* const FACE_NAMES[6] = {"right", "left", "top", "bottom", "front", "b
 // Camera angles (yaw, pitch) looking along +X, -X, +Y, -Y, +Z, -Z.
 const glm::vec2 LOOK[6] = {{0, 0}, {180, 0}, {-90, 89}, {-90, -89}, {90, 0}, {-90, 0}};
 
+// CTest runs every test of this file as its own process, several at once:
+// each process writes and reads its faces in a folder of its own.
 fs::path faceDir()
 {
-    return fs::path(FOREST_BINARY_DIR) / "skybox_test_faces";
+    static const TempDir dir;
+    return dir.path();
 }
 
 // The game's faces are JPEG; these are lossless PNG so that the colours
