@@ -3,6 +3,7 @@
 // the draw order, the fruit pass and one picture of the whole forest.
 
 #include "BulletPhysics.h"
+#include "PhysicsCleanup.h"
 #include "DirectionalLight.h"
 #include "Forrest.h"
 #include "GameCamera.h"
@@ -268,6 +269,7 @@ std::vector<Box> boxesOf(BulletPhysics& world) {
 
 TEST(ForrestColliders, LogsPondAndWallsGoIntoTheWorldAsStaticBoxes) {
     BulletPhysics world;
+    const WorldObjectsGuard freeBodies(world);
     Forrest f;
     ForrestTestAccess a(f);
     a.setPhysics(&world);
@@ -312,6 +314,7 @@ TEST(ForrestColliders, LogsPondAndWallsGoIntoTheWorldAsStaticBoxes) {
 
 TEST(ForrestColliders, TreeBoxStandsUprightOnTheOaksFoot) {
     BulletPhysics world;
+    const WorldObjectsGuard freeBodies(world);
     Forrest f;
     ForrestTestAccess a(f);
     a.setPhysics(&world);
@@ -454,7 +457,7 @@ protected:
         scene = nullptr;
         glDeleteTextures(1, &sky);
         sky = 0;
-        // The world keeps the scene's static bodies; freeing it is enough here.
+        deleteWorldObjects(*world);
         delete world;
         world = nullptr;
     }

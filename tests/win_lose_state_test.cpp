@@ -9,6 +9,7 @@
 #include "WinLoseState.h"
 
 #include "BulletPhysics.h"
+#include "PhysicsCleanup.h"
 #include "Forrest.h"
 #include "ForrestPhysics.h"
 #include "Position.h"
@@ -51,6 +52,8 @@ struct StandInWindow {
 
 std::vector<DrawnText> g_drawn;
 std::vector<MadeRenderer> g_made;
+// The game never deletes its overlay renderer; the tests free their stand-ins.
+std::vector<TextRenderer*> g_liveRenderers;
 StandInWindow g_window;
 GLFWwindow* const WINDOW = reinterpret_cast<GLFWwindow*>(&g_window);
 
@@ -61,6 +64,7 @@ TextRenderer::TextRenderer(const std::string& fontPath, int width, int height, i
     : screenWidth(width), screenHeight(height)
 {
     g_made.push_back({fontPath, width, height, fontSize});
+    g_liveRenderers.push_back(this);
 }
 TextRenderer::~TextRenderer() = default;
 void TextRenderer::renderText(const std::string& text, float x, float y, float scale,
@@ -160,6 +164,14 @@ protected:
         g_window.cursor = UNTOUCHED_CURSOR;
         g_window.keys.clear();
         g_drawn.clear();
+    }
+
+    ~WinLoseStateTest() override
+    {
+        for (TextRenderer* renderer : g_liveRenderers)
+            delete renderer;
+        g_liveRenderers.clear();
+        deleteWorldObjects(physics);
     }
 
     BulletPhysics physics;
