@@ -107,6 +107,18 @@ wait_countdown_below() {
     done
 }
 
+# played_frames N: true once the title has counted down N times more. The
+# first change may come from a frame that polled its keys before the caller
+# pressed one; from the second on, each is a frame that saw the keys as they
+# are now.
+played_frames() {
+    local i left
+    for ((i = 0; i < $1; i++)); do
+        left=$(countdown)
+        wait_countdown_below "${left:-0}" || return 1
+    done
+}
+
 # shot NAME: a screenshot of the game's window in $WORK/NAME.xwd.
 shot() {
     xwd -silent -id "$GAME_WINDOW" > "$WORK/$1.xwd"
@@ -170,24 +182,21 @@ if wait_countdown_below 401; then
     start=$(countdown)
     [ "$start" -ge 390 ] || fail "the easy level started with $start seconds"
     # One more played frame, so that the camera stands behind the figure.
-    wait_countdown_below "$start" || fail "the countdown stands at $start"
+    played_frames 1 || fail "the countdown stands at $start"
 else
     fail "1 did not start a level: [$(title)]"
 fi
 
 echo "== W walks the figure while the countdown runs =="
 shot standing
-left=$(countdown)
-wait_countdown_below "$left" || fail "the countdown stands at $left"
+played_frames 1 || fail "the countdown stopped before W"
 shot still
+# Frames that see W held set the walking speed; the frames after them move
+# the body by it.
 xdotool keydown w
-left=$(countdown)
-# Two played frames with W held: the first sets the walking speed, the next
-# moves the body by it.
-wait_countdown_below $((left - 1)) || fail "the countdown stands at $left while walking"
+played_frames 3 || fail "the countdown stopped while walking"
 xdotool keyup w
-left=$(countdown)
-wait_countdown_below "$left" || fail "the countdown stands at $left after walking"
+played_frames 2 || fail "the countdown stopped after walking"
 shot walked
 # shellcheck disable=SC2086  # the box is four words
 idle=$(python3 "$WORK/shot.py" differ "$WORK/standing.xwd" "$WORK/still.xwd" $VIEW_BOX)
