@@ -9,7 +9,9 @@ void GeometryData::append(const GeometryData& other) {
     normals.insert(normals.end(), other.normals.begin(), other.normals.end());
     uvs.insert(uvs.end(), other.uvs.begin(), other.uvs.end());
 
-    indices.reserve(indices.size() + other.indices.size());
+    // No exact reserve here: merging many small meshes one by one (the bush's
+    // twigs) would then reallocate on every call and copy all earlier indices
+    // each time. The growth of the vector keeps the merge linear.
     for (uint32_t index : other.indices) {
         indices.push_back(index + offset);
     }

@@ -1,0 +1,623 @@
+// Frame benchmark of the whole game: builds the real scene the way the game
+// starts, then runs the game's own frame, and prints
+//   - the start-up time of every stage, in the game's order, and a breakdown
+//     of the forest scene's set-up;
+//   - the median time of a menu frame and of a played frame (level 3, W held,
+//     so the player walks and the camera follows);
+//   - the median time of a reference frame that issues the same GL draws
+//     (same programs, meshes, textures, instance counts, bloom passes, sky)
+//     with none of the game's logic: instance buffers made once, uniforms
+//     set once, no physics, no overlay. The ratio game / reference is the
+//     game's own overhead on top of what the driver must do anyway.
+// Every timed frame ends with glFinish, so the figure is the whole work of
+// the frame, the driver's rendering included.
+//
+// Needs a display (xvfb-run works); the asset root is the executable's
+// directory or its parent, as for the game.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./forest_frame_bench [frames]
+
+#include "Bloom.h"
+#include "BulletPhysics.h"
+#include "DebugDrawer.h"
+#include "DebugOutput.h"
+#include "DirectionalLight.h"
+#include "Forrest.h"
+#include "ForrestPhysics.h"
+#include "Framework.h"
+#include "GameCamera.h"
+#include "Geometry.h"
+#include "INIReader.h"
+#include "Material.h"
+#include "PerFrameUniforms.h"
+#include "PlayerController.h"
+#include "PointLight.h"
+#include "Shader.h"
+#include "ShaderInterface.h"
+#include "Skybox.h"
+#include "Texture.h"
+#include "TextureMaterial.h"
+#include "WinLoseState.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Read access to the scene's meshes and instance lists, for the reference
+// frame, and to its set-up steps, for the start-up breakdown.
+class ForrestTestAccess {
+public:
+    struct Draw {
+        Geometry* geometry;
+        const std::vector<glm::mat4>* matrices;
+        GLenum primitive;
+        bool bloom;      // a fruit draw: forceBloom on
+        float glow;      // its emissiveBoost
+    };
+
+    static std::vector<Draw> draws(Forrest& f) {
+        std::vector<Draw> list;
+        auto add = [&list](Geometry* g, const std::vector<glm::mat4>& m) {
+            list.push_back({g, &m, GL_TRIANGLES, false, 0.0f});
+        };
+        auto addModel = [&list](ModelLoader& model, const std::vector<glm::mat4>& m, bool bloom = false,
+                                float glow = 0.0f) {
+            for (const auto& g : model.getGeometries()) list.push_back({g.get(), &m, GL_TRIANGLES, bloom, glow});
+        };
+        add(f.groundGeometry.get(), f.groundMatrices);
+        addModel(f.oakModel, f.oakMatrices);
+        addModel(f.mushroomModel, f.mushroomMatrices);
+        addModel(f.rotkaeppchenModel, f.rotkaeppchenMatrices);
+        addModel(f.pebbleModel, f.pebbleMatrices);
+        addModel(f.grassModel, f.grassMatrices);
+        addModel(f.woodModel, f.logMatrices);
+        addModel(f.lrrhModel, f.lrrhMatrices);
+        add(f.pondGeometry.get(), f.pondMatrices);
+        list.push_back({f.bushGeometry.get(), &f.bushMatrices, GL_LINES, false, 0.0f});
+        addModel(f.strawberryModel, f.strawberryMatrices, true, 9.0f);
+        addModel(f.blueberryModel, f.blueberryMatrices, true, 15.0f);
+        return list;
+    }
+
+    static void setAssetRoot(Forrest& f, const std::filesystem::path& root) { f.assetRoot = root; }
+    static void setPhysics(Forrest& f, BulletPhysics* p) { f.physics = p; }
+    static const std::vector<glm::mat4>& oaks(const Forrest& f) { return f.oakMatrices; }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int WINDOW_SIZE = 800;  // the game's default window
+constexpr int LEVEL = 3;
+constexpr float LEVEL_TIME = 200.0f;
+constexpr int WARM_UP_FRAMES = 5;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+std::filesystem::path findAssetRoot(const char* argv0) {
+    std::filesystem::path dir = std::filesystem::absolute(argv0).lexically_normal().parent_path();
+    if (!std::filesystem::exists(dir / "assets")) dir = dir.parent_path();
+    return dir;
+}
+
+struct Stage {
+    std::string name;
+    double ms;
+};
+
+// Everything the game assembles, in the game's order.
+struct Game {
+    BulletPhysics* physics = nullptr;
+    GLFWwindow* window = nullptr;
+    std::shared_ptr<Shader> skyShader;
+    std::shared_ptr<Skybox> sky;
+    std::unique_ptr<Forrest> scene;
+    DebugDrawer* debugDrawer = nullptr;
+    std::unique_ptr<ForrestPhysics> pickup;
+    std::unique_ptr<GameCamera> camera;
+    PlayerController player;
+    std::unique_ptr<Bloom> bloom;
+    std::unique_ptr<DirectionalLight> dirLight;
+    std::unique_ptr<PointLight> pointLight;
+    float lastFrame = 0.0f;
+    float deltaTime = 0.0f;
+};
+
+// Parts of the game's frame, timed each on its own when asked for.
+enum FramePart { PART_CLOCK, PART_PLAYED, PART_UNIFORMS, PART_PICTURE, PART_OVERLAY, PART_COUNT };
+const char* const FRAME_PART_NAMES[PART_COUNT] = {
+    "clear (finished here), scene inputs, clock, countdown",
+    "played work: physics, debug lines, pose, pickup, camera, move",
+    "per-frame uniforms of the three scene shaders",
+    "picture: bloom pass, scene, fruit, sky, combine",
+    "polled keys, overlay text and window title",
+};
+
+// The game's frame after the event poll, and its overlay. With `parts`
+// given, the GL work of each part is finished before the next one starts.
+void gameFrame(Game& g, bool walk, double* parts = nullptr) {
+    Clock::time_point partStart = Clock::now();
+    auto part = [&parts, &partStart](FramePart which) {
+        if (!parts) return;
+        glFinish();
+        parts[which] += msSince(partStart);
+        partStart = Clock::now();
+    };
+    g.scene->setCameraPosition(g.camera->GetPosition());
+    g.scene->setTime(g.lastFrame);
+    const float now = static_cast<float>(glfwGetTime());
+    g.deltaTime = now - g.lastFrame;
+    g.lastFrame = now;
+
+    if (gState.isPlaying()) {
+        gState.setTime(gState.getTime() - g.deltaTime);
+        if (!gState.hasTimeLeft()) {
+            gState.setTime(0.0f);
+            gState.setLost();
+        }
+    }
+    part(PART_CLOCK);
+    const float aspect = static_cast<float>(WINDOW_SIZE) / static_cast<float>(WINDOW_SIZE);
+    if (gState.isPlaying()) {
+        g.player.advancePhysics(g.deltaTime);
+        const glm::mat4 vp =
+            g.camera->GetViewProjectionMatrix(aspect, GameCamera::NEAR_PLANE, GameCamera::FAR_PLANE);
+        g.physics->getDynamicsWorld()->debugDrawWorld();
+        glDisable(GL_DEPTH_TEST);
+        g.debugDrawer->flush(vp);
+        glEnable(GL_DEPTH_TEST);
+        const glm::vec3 p = g.player.poseFigure(*g.scene);
+        g.pickup->checkFruits(g.player.rkBody);
+        g.player.steerCamera(p, *g.camera);
+        PlayerController::Keys keys;
+        keys.forward = walk;
+        g.player.moveAndJump(p, *g.camera, keys);
+    }
+    part(PART_PLAYED);
+
+    setPerFrameUniforms(g.scene->getShader().get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false, false);
+    setPerFrameUniforms(g.scene->getEnvShader().get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false,
+                        false);
+    setPerFrameUniforms(g.scene->getlSysShader().get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false,
+                        false);
+    part(PART_UNIFORMS);
+    g.bloom->beginScene();
+    g.scene->drawSceneObjects();
+    g.scene->drawBloomObjects();
+    g.sky->draw(*g.camera, aspect);
+    g.bloom->endScene();
+    part(PART_PICTURE);
+
+    if (glfwGetKey(g.window, GLFW_KEY_L) == GLFW_PRESS) gState.setLost();
+    if (glfwGetKey(g.window, GLFW_KEY_P) == GLFW_PRESS) gState.setWon();
+    gState.render();
+    part(PART_OVERLAY);
+}
+
+// One frame as the shell runs it, timed up to the finished picture.
+double timedFrame(Game& g, bool walk, double* parts = nullptr) {
+    const Clock::time_point start = Clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+    gameFrame(g, walk, parts);
+    glfwSwapBuffers(g.window);
+    glFinish();
+    return msSince(start);
+}
+
+// ---- the reference: the same GL draws, nothing else ----------------------------------
+
+struct ReferenceDraw {
+    GLuint vao = 0;
+    GLuint instances = 0;
+    GLuint program = 0;
+    GLuint texture = 0;
+    GLsizei indexCount = 0;
+    GLsizei instanceCount = 0;
+    GLenum primitive = GL_TRIANGLES;
+    glm::vec3 coefficients{0.0f};
+    bool bloom = false;
+    float glow = 0.0f;
+};
+
+struct Reference {
+    std::vector<ReferenceDraw> draws;
+    GLuint skyProgram = 0;
+    GLuint skyVao = 0;
+    GLuint skyVbo = 0;
+    GLuint skyTexture = 0;
+    std::unique_ptr<Bloom> bloom;
+};
+
+// A vertex array over the mesh's own buffers, with its instance matrices in
+// a buffer of its own that stays for the whole run.
+ReferenceDraw makeReferenceDraw(const ForrestTestAccess::Draw& d) {
+    using namespace ShaderInterface;
+    ReferenceDraw r;
+    Geometry& g = *d.geometry;
+    r.indexCount = g.getIndexCount();
+    r.instanceCount = static_cast<GLsizei>(d.matrices->size());
+    r.primitive = d.primitive;
+    r.bloom = d.bloom;
+    r.glow = d.glow;
+    r.program = g.getMaterial()->getShader()->getProgram();
+    r.coefficients = g.getMaterial()->getMaterialCoefficients();
+    if (auto* textured = dynamic_cast<TextureMaterial*>(g.getMaterial().get()))
+        r.texture = textured->getTexture()->getHandle();
+
+    glGenVertexArrays(1, &r.vao);
+    glBindVertexArray(r.vao);
+    auto attribute = [](GLuint buffer, GLuint location, GLint components) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+    };
+    attribute(g.getPositionVbo(), ATTRIB_POSITION, 3);
+    attribute(g.getNormalVbo(), ATTRIB_NORMAL, 3);
+    attribute(g.getUvVbo(), ATTRIB_TEXCOORD, 2);
+    glGenBuffers(1, &r.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, r.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.matrices->size() * sizeof(glm::mat4)),
+                 d.matrices->empty() ? nullptr : d.matrices->data(), GL_STATIC_DRAW);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(ATTRIB_INSTANCE_MATRIX + c);
+        glVertexAttribPointer(ATTRIB_INSTANCE_MATRIX + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(ATTRIB_INSTANCE_MATRIX + c, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.getEbo());
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return r;
+}
+
+// A unit cube of 36 corners for the sky, drawn with the sky's own program.
+void makeReferenceSky(Reference& ref, Shader& skyShader, GLuint cubeMap, const GameCamera& camera,
+                      float aspect) {
+    static const float corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    static const int faces[36] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 0, 4, 7, 7, 3, 0,
+                                  1, 5, 6, 6, 2, 1, 3, 2, 6, 6, 7, 3, 0, 1, 5, 5, 4, 0};
+    std::vector<float> vertices;
+    for (int i : faces) vertices.insert(vertices.end(), corners[i], corners[i] + 3);
+    glGenVertexArrays(1, &ref.skyVao);
+    glGenBuffers(1, &ref.skyVbo);
+    glBindVertexArray(ref.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, ref.skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ref.skyProgram = skyShader.getProgram();
+    ref.skyTexture = cubeMap;
+    skyShader.use();
+    skyShader.setUniform("skybox", ShaderInterface::UNIT_SKYBOX);
+    skyShader.setUniform("view", glm::mat4(glm::mat3(camera.GetViewMatrix())));
+    skyShader.setUniform("projection",
+                         camera.GetProjectionMatrix(aspect, GameCamera::NEAR_PLANE, GameCamera::FAR_PLANE));
+    skyShader.unuse();
+}
+
+// With `parts` given, each draw is finished and timed on its own (slower in
+// all, but it shows where the driver's time goes); parts[i] belongs to
+// draws[i], then the sky, the bloom stage and the swap.
+double referenceFrame(Reference& ref, GLFWwindow* window, GLint texLoc[3][4],
+                      std::vector<double>* parts = nullptr) {
+    const Clock::time_point start = Clock::now();
+    Clock::time_point partStart = start;
+    auto part = [&parts, &partStart]() {
+        if (!parts) return;
+        glFinish();
+        parts->push_back(msSince(partStart));
+        partStart = Clock::now();
+    };
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glfwPollEvents();
+    ref.bloom->beginScene();
+    GLuint current = 0;
+    for (const ReferenceDraw& d : ref.draws) {
+        if (d.program != current) {
+            glUseProgram(d.program);
+            current = d.program;
+        }
+        // Locations were looked up once; slot 0 coefficients, 1 forceBloom, 2 emissiveBoost.
+        GLint* loc = texLoc[0];
+        for (int i = 0; i < 3; ++i)
+            if (texLoc[i][3] == static_cast<GLint>(d.program)) loc = texLoc[i];
+        glUniform3fv(loc[0], 1, &d.coefficients[0]);
+        if (loc[1] >= 0) glUniform1i(loc[1], d.bloom ? 1 : 0);
+        if (d.bloom && loc[2] >= 0) glUniform1f(loc[2], d.glow);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glBindVertexArray(d.vao);
+        glDrawElementsInstanced(d.primitive, d.indexCount, GL_UNSIGNED_INT, nullptr, d.instanceCount);
+        part();
+    }
+    glBindVertexArray(0);
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(ref.skyProgram);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, ref.skyTexture);
+    glBindVertexArray(ref.skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 36);
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    part();
+    ref.bloom->endScene();
+    part();
+    glfwSwapBuffers(window);
+    glFinish();
+    part();
+    return msSince(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const std::filesystem::path root = findAssetRoot(argv[0]);
+    std::vector<Stage> stages;
+    Game g;
+    Clock::time_point t = Clock::now();
+    auto stage = [&stages, &t](const char* name, bool gl) {
+        if (gl) glFinish();
+        stages.push_back({name, msSince(t)});
+        t = Clock::now();
+    };
+
+    // ---- start-up, in the game's order ----------------------------------------------------
+    const Clock::time_point startUp = Clock::now();
+    g.physics = new BulletPhysics();
+    g.physics->getDynamicsWorld()->setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    g.physics->getDynamicsWorld()->getSolverInfo().m_numIterations = 15;
+    stage("physics world", false);
+
+    {
+        INIReader windowSettings("assets/settings/window.ini");
+        INIReader cameraSettings("assets/settings/camera_front.ini");
+        INIReader rendererSettings("assets/settings/renderer_standard.ini");
+    }
+    stage("settings files", false);
+
+    if (!glfwInit()) {
+        std::printf("no display\n");
+        return 1;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    g.window = glfwCreateWindow(WINDOW_SIZE, WINDOW_SIZE, "forest frame bench", nullptr, nullptr);
+    if (!g.window) {
+        glfwTerminate();
+        std::printf("no GL 4.1 context\n");
+        return 1;
+    }
+    glfwMakeContextCurrent(g.window);
+    stage("window and GL context", false);
+
+    glewExperimental = GL_TRUE;
+    glewInit();
+    glGetError();
+    if (glDebugMessageCallback != nullptr) {
+        glDebugMessageCallback(DebugCallbackDefault, nullptr);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+    }
+    initFramework();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    stage("GL loader, debug output, framework", true);
+
+    gState.setWindow(g.window, static_cast<float>(WINDOW_SIZE), static_cast<float>(WINDOW_SIZE), root);
+    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    stage("text renderer (font)", true);
+
+    g.skyShader = std::make_shared<Shader>("assets/shaders/skybox.vert", "assets/shaders/skybox.frag");
+    std::vector<std::string> faces;
+    for (const char* face : {"right", "left", "top", "bottom", "front", "back"})
+        faces.push_back((root / "assets/images/skybox" / (std::string(face) + ".jpg")).string());
+    g.sky = std::make_shared<Skybox>(faces, g.skyShader);
+    stage("sky (six JPEG faces)", true);
+
+    g.scene = std::make_unique<Forrest>();
+    g.scene->setCubemapTextureID(g.sky->getTextureID());
+    g.scene->init(g.physics, root);
+    gState.setForrest(g.scene.get());
+    stage("forest scene init", true);
+
+    g.debugDrawer = new DebugDrawer();
+    g.physics->getDynamicsWorld()->setDebugDrawer(g.debugDrawer);
+    g.debugDrawer->setDebugMode(1);
+    g.pickup = std::make_unique<ForrestPhysics>(*g.scene, g.physics);
+    g.scene->setForrestPhysics(g.pickup.get());
+    g.camera = std::make_unique<GameCamera>(glm::vec3(0.0f, 5.0f, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f), -90.0f,
+                                            0.0f);
+    g.player.setup(g.physics);
+    int fbWidth = 0, fbHeight = 0;
+    glfwGetFramebufferSize(g.window, &fbWidth, &fbHeight);
+    g.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
+    g.dirLight = std::make_unique<DirectionalLight>(glm::vec3(DIRLIGHT_COLOR), glm::vec3(DIRLIGHT_DIR), true);
+    g.pointLight = std::make_unique<PointLight>(glm::vec3(POINTLIGHT_COLOR), glm::vec3(POINTLIGHT_POS),
+                                                glm::vec3(POINTLIGHT_ATTENUATION), true);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g.lastFrame = static_cast<float>(glfwGetTime());
+    stage("debug drawer, pickup, camera, player, bloom, lights", true);
+
+    timedFrame(g, false);
+    stage("first frame (driver compiles shaders)", true);
+    const double startUpMs = msSince(startUp);
+
+    // ---- the scene's set-up, step by step, on a second scene ----------------------------
+    std::vector<Stage> sceneStages;
+    {
+        BulletPhysics scratch;
+        Forrest second;
+        second.setCubemapTextureID(g.sky->getTextureID());
+        ForrestTestAccess::setAssetRoot(second, root);
+        ForrestTestAccess::setPhysics(second, &scratch);
+        Clock::time_point s = Clock::now();
+        second.initMatrices();
+        sceneStages.push_back({"placements, log/pond/wall colliders", msSince(s)});
+        s = Clock::now();
+        second.initOBJ();
+        glFinish();
+        sceneStages.push_back({"shaders, textures, models, ground, pond, bush", msSince(s)});
+        s = Clock::now();
+        const glm::vec3 treeHalf(Forrest::TREE_HALF_WIDTH, Forrest::TREE_HALF_HEIGHT, Forrest::TREE_HALF_WIDTH);
+        for (const glm::mat4& m : ForrestTestAccess::oaks(second)) second.addTreeCollider(m, treeHalf);
+        sceneStages.push_back({"tree colliders", msSince(s)});
+    }
+    glActiveTexture(GL_TEXTURE0 + ShaderInterface::UNIT_SKYBOX);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, g.sky->getTextureID());
+
+    // ---- the reference's GL objects, made once ------------------------------------------
+    Reference ref;
+    for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(*g.scene))
+        ref.draws.push_back(makeReferenceDraw(d));
+    ref.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
+    GLint locations[3][4];
+    const std::shared_ptr<Shader> scenePrograms[3] = {g.scene->getShader(), g.scene->getEnvShader(),
+                                                      g.scene->getlSysShader()};
+    for (int i = 0; i < 3; ++i) {
+        const GLuint p = scenePrograms[i]->getProgram();
+        locations[i][0] = glGetUniformLocation(p, ShaderInterface::U_MATERIAL_COEFFICIENTS);
+        locations[i][1] = glGetUniformLocation(p, ShaderInterface::U_FORCE_BLOOM);
+        locations[i][2] = glGetUniformLocation(p, ShaderInterface::U_EMISSIVE_BOOST);
+        locations[i][3] = static_cast<GLint>(p);
+    }
+    const float aspect = 1.0f;
+    bool skyMade = false;
+    // Reference frames seen from the game camera as it stands now: its
+    // uniforms are set once, before the timed frames.
+    auto referenceFrames = [&]() {
+        for (const std::shared_ptr<Shader>& program : scenePrograms)
+            setPerFrameUniforms(program.get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false, false);
+        if (!skyMade) {
+            makeReferenceSky(ref, *g.skyShader, g.sky->getTextureID(), *g.camera, aspect);
+            skyMade = true;
+        } else {
+            g.skyShader->use();
+            g.skyShader->setUniform("view", glm::mat4(glm::mat3(g.camera->GetViewMatrix())));
+            g.skyShader->unuse();
+        }
+        std::vector<double> times;
+        for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, g.window, locations);
+        for (int i = 0; i < frames; ++i) times.push_back(referenceFrame(ref, g.window, locations));
+        return times;
+    };
+
+    // ---- menu frames, then the reference from the menu's camera ----------------------------
+    std::vector<double> menu;
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(g, false);
+    for (int i = 0; i < frames; ++i) menu.push_back(timedFrame(g, false));
+    const std::vector<double> menuReference = referenceFrames();
+
+    // ---- played frames: level 3, walking; then the reference from where the camera ended ----
+    gState.setLevel(LEVEL);
+    gState.setTime(LEVEL_TIME);
+    gState.setPlaying();
+    std::vector<double> played;
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(g, true);
+    for (int i = 0; i < frames && gState.isPlaying(); ++i) played.push_back(timedFrame(g, true));
+    // The game's own parts of a played frame, averaged over a few frames.
+    constexpr int PART_FRAMES = 5;
+    double playedParts[PART_COUNT] = {};
+    for (int i = 0; i < PART_FRAMES && gState.isPlaying(); ++i) timedFrame(g, true, playedParts);
+    // The reference draws the fruit lists as they stood when its buffers were made.
+    const std::vector<double> playedReference = referenceFrames();
+    std::vector<double> parts;
+    referenceFrame(ref, g.window, locations, &parts);
+
+    // ---- report -----------------------------------------------------------------------------
+    std::printf("forest frame benchmark, %dx%d window, %s\n", WINDOW_SIZE, WINDOW_SIZE,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("\nstart-up by stage\n");
+    for (const Stage& s : stages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
+    std::printf("  %-52s %9.1f ms\n", "total", startUpMs);
+    std::printf("\nforest scene init, step by step (second scene)\n");
+    for (const Stage& s : sceneStages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
+
+    const double menuMs = median(menu);
+    const double playedMs = median(played);
+    const double menuRefMs = median(menuReference);
+    const double playedRefMs = median(playedReference);
+    std::printf("\nframes (median of %d, each ended with glFinish)\n", frames);
+    std::printf("  %-52s %9.2f ms\n", "menu frame", menuMs);
+    std::printf("  %-52s %9.2f ms\n", "  reference, same camera", menuRefMs);
+    std::printf("  %-52s %9.2f ms  (%zu frames)\n", "played frame (level 3, walking)", playedMs, played.size());
+    std::printf("  %-52s %9.2f ms\n", "  reference, same camera", playedRefMs);
+    if (menuRefMs > 0.0 && playedRefMs > 0.0) {
+        std::printf("  %-52s %9.2f\n", "game / reference, menu", menuMs / menuRefMs);
+        std::printf("  %-52s %9.2f\n", "game / reference, played", playedMs / playedRefMs);
+    }
+
+    std::printf("\nplayed frame by part (mean of %d, each part finished on its own)\n", PART_FRAMES);
+    for (int i = 0; i < PART_COUNT; ++i)
+        std::printf("  %-62s %9.3f ms\n", FRAME_PART_NAMES[i], playedParts[i] / PART_FRAMES);
+
+    // The reference frame's GL work, draw by draw, the most costly first.
+    std::vector<std::string> names;
+    for (const ReferenceDraw& d : ref.draws) {
+        char name[96];
+        std::snprintf(name, sizeof(name), "%s, %d indices x %d instances",
+                      d.primitive == GL_LINES ? "lines" : "triangles", static_cast<int>(d.indexCount),
+                      static_cast<int>(d.instanceCount));
+        names.push_back(name);
+    }
+    names.push_back("sky");
+    names.push_back("bloom: 20 blur passes and combine");
+    names.push_back("buffer swap");
+    std::vector<size_t> order(parts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&parts](size_t a, size_t b) { return parts[a] > parts[b]; });
+    std::printf("\nreference frame from the played camera, draw by draw (each finished on its own)\n");
+    for (size_t k = 0; k < order.size() && k < 8; ++k)
+        std::printf("  %-52s %9.2f ms\n", names[order[k]].c_str(), parts[order[k]]);
+
+    for (ReferenceDraw& d : ref.draws) {
+        glDeleteBuffers(1, &d.instances);
+        d.instances = 0;
+        glDeleteVertexArrays(1, &d.vao);
+        d.vao = 0;
+    }
+    glDeleteBuffers(1, &ref.skyVbo);
+    ref.skyVbo = 0;
+    glDeleteVertexArrays(1, &ref.skyVao);
+    ref.skyVao = 0;
+    ref.bloom.reset();
+    g.bloom.reset();
+    g.pickup.reset();
+    g.scene.reset();
+    g.sky.reset();
+    g.skyShader.reset();
+    g.physics->getDynamicsWorld()->setDebugDrawer(nullptr);
+    delete g.debugDrawer;
+    g.debugDrawer = nullptr;
+    destroyFramework();
+    glfwTerminate();
+    return 0;
+}
