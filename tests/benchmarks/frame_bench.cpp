@@ -16,6 +16,7 @@
 // directory or its parent, as for the game.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./forest_frame_bench [frames]
+// (frames per median, default 60; 0 prints the start-up figures only)
 
 #include "Bloom.h"
 #include "BulletPhysics.h"
@@ -374,7 +375,8 @@ double referenceFrame(Reference& ref, GLFWwindow* window, GLint texLoc[3][4],
 } // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    // 0 frames: the start-up figures only.
+    const int frames = argc > 1 ? std::max(0, std::atoi(argv[1])) : 60;
     const std::filesystem::path root = findAssetRoot(argv[0]);
     std::vector<Stage> stages;
     Game g;
@@ -494,6 +496,35 @@ int main(int argc, char** argv) {
     glActiveTexture(GL_TEXTURE0 + ShaderInterface::UNIT_SKYBOX);
     glBindTexture(GL_TEXTURE_CUBE_MAP, g.sky->getTextureID());
 
+    auto printStartUp = [&]() {
+        std::printf("forest frame benchmark, %dx%d window, %s\n", WINDOW_SIZE, WINDOW_SIZE,
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        std::printf("\nstart-up by stage\n");
+        for (const Stage& s : stages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
+        std::printf("  %-52s %9.1f ms\n", "total", startUpMs);
+        std::printf("\nforest scene init, step by step (second scene)\n");
+        for (const Stage& s : sceneStages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
+    };
+    // The game's teardown order: bloom, pickup, scene, sky; then the debug
+    // drawer, while the context still exists.
+    auto releaseGame = [&g]() {
+        g.bloom.reset();
+        g.pickup.reset();
+        g.scene.reset();
+        g.sky.reset();
+        g.skyShader.reset();
+        g.physics->getDynamicsWorld()->setDebugDrawer(nullptr);
+        delete g.debugDrawer;
+        g.debugDrawer = nullptr;
+        destroyFramework();
+        glfwTerminate();
+    };
+    if (frames == 0) {
+        printStartUp();
+        releaseGame();
+        return 0;
+    }
+
     // ---- the reference's GL objects, made once ------------------------------------------
     Reference ref;
     for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(*g.scene))
@@ -553,13 +584,7 @@ int main(int argc, char** argv) {
     referenceFrame(ref, g.window, locations, &parts);
 
     // ---- report -----------------------------------------------------------------------------
-    std::printf("forest frame benchmark, %dx%d window, %s\n", WINDOW_SIZE, WINDOW_SIZE,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("\nstart-up by stage\n");
-    for (const Stage& s : stages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
-    std::printf("  %-52s %9.1f ms\n", "total", startUpMs);
-    std::printf("\nforest scene init, step by step (second scene)\n");
-    for (const Stage& s : sceneStages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
+    printStartUp();
 
     const double menuMs = median(menu);
     const double playedMs = median(played);
@@ -609,15 +634,6 @@ int main(int argc, char** argv) {
     glDeleteVertexArrays(1, &ref.skyVao);
     ref.skyVao = 0;
     ref.bloom.reset();
-    g.bloom.reset();
-    g.pickup.reset();
-    g.scene.reset();
-    g.sky.reset();
-    g.skyShader.reset();
-    g.physics->getDynamicsWorld()->setDebugDrawer(nullptr);
-    delete g.debugDrawer;
-    g.debugDrawer = nullptr;
-    destroyFramework();
-    glfwTerminate();
+    releaseGame();
     return 0;
 }
