@@ -13,3 +13,6 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 
 # Everything read from outside, fed with generated inputs (libFuzzer, ASan, UBSan).
 bash scripts/fuzz.sh
+
+# The whole suite again, built with AddressSanitizer and UBSan.
+bash scripts/sanitize.sh
