@@ -101,6 +101,7 @@ constexpr int WINDOW_SIZE = 800;  // the game's default window
 constexpr int LEVEL = 3;
 constexpr float LEVEL_TIME = 200.0f;
 constexpr int WARM_UP_FRAMES = 5;
+constexpr int BLOOM_FRAMES = 20;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -290,6 +291,16 @@ ReferenceDraw makeReferenceDraw(const ForrestTestAccess::Draw& d) {
     return r;
 }
 
+void releaseReferenceDraws(Reference& ref) {
+    for (ReferenceDraw& d : ref.draws) {
+        glDeleteBuffers(1, &d.instances);
+        d.instances = 0;
+        glDeleteVertexArrays(1, &d.vao);
+        d.vao = 0;
+    }
+    ref.draws.clear();
+}
+
 // A unit cube of 36 corners for the sky, drawn with the sky's own program.
 void makeReferenceSky(Reference& ref, Shader& skyShader, GLuint cubeMap, const GameCamera& camera,
                       float aspect) {
@@ -470,7 +481,7 @@ int main(int argc, char** argv) {
     stage("debug drawer, pickup, camera, player, bloom, lights", true);
 
     timedFrame(g, false);
-    stage("first frame (driver compiles shaders)", true);
+    stage("first frame (whole scene drawn; driver compiles)", true);
     const double startUpMs = msSince(startUp);
 
     // ---- the scene's set-up, step by step, on a second scene ----------------------------
@@ -519,16 +530,33 @@ int main(int argc, char** argv) {
         destroyFramework();
         glfwTerminate();
     };
+    // ---- the bloom stage alone: 20 blur passes and the combine over an empty scene ----------
+    // Also in the start-up-only mode, so that a change of the blur can be
+    // timed quickly; at least BLOOM_FRAMES frames.
+    const int bloomFrames = std::max(frames, BLOOM_FRAMES);
+    std::vector<double> bloomAlone;
+    for (int i = 0; i < WARM_UP_FRAMES + bloomFrames; ++i) {
+        glFinish();
+        const Clock::time_point start = Clock::now();
+        g.bloom->beginScene();
+        g.bloom->endScene();
+        glFinish();
+        if (i >= WARM_UP_FRAMES) bloomAlone.push_back(msSince(start));
+    }
+
+    auto printBloom = [&]() {
+        std::printf("\nbloom stage alone, empty scene (median of %d)\n", bloomFrames);
+        std::printf("  %-52s %9.2f ms\n", "20 blur passes and the combine", median(bloomAlone));
+    };
     if (frames == 0) {
         printStartUp();
+        printBloom();
         releaseGame();
         return 0;
     }
 
     // ---- the reference's GL objects, made once ------------------------------------------
     Reference ref;
-    for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(*g.scene))
-        ref.draws.push_back(makeReferenceDraw(d));
     ref.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
     GLint locations[3][4];
     const std::shared_ptr<Shader> scenePrograms[3] = {g.scene->getShader(), g.scene->getEnvShader(),
@@ -544,7 +572,12 @@ int main(int argc, char** argv) {
     bool skyMade = false;
     // Reference frames seen from the game camera as it stands now: its
     // uniforms are set once, before the timed frames.
+    // Instance buffers follow the scene's lists as they stand (the fruit
+    // of the round, the figure's pose), so they are remade per camera.
     auto referenceFrames = [&]() {
+        releaseReferenceDraws(ref);
+        for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(*g.scene))
+            ref.draws.push_back(makeReferenceDraw(d));
         for (const std::shared_ptr<Shader>& program : scenePrograms)
             setPerFrameUniforms(program.get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false, false);
         if (!skyMade) {
@@ -578,13 +611,13 @@ int main(int argc, char** argv) {
     constexpr int PART_FRAMES = 5;
     double playedParts[PART_COUNT] = {};
     for (int i = 0; i < PART_FRAMES && gState.isPlaying(); ++i) timedFrame(g, true, playedParts);
-    // The reference draws the fruit lists as they stood when its buffers were made.
     const std::vector<double> playedReference = referenceFrames();
     std::vector<double> parts;
     referenceFrame(ref, g.window, locations, &parts);
 
     // ---- report -----------------------------------------------------------------------------
     printStartUp();
+    printBloom();
 
     const double menuMs = median(menu);
     const double playedMs = median(played);
@@ -623,12 +656,7 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < order.size() && k < 8; ++k)
         std::printf("  %-52s %9.2f ms\n", names[order[k]].c_str(), parts[order[k]]);
 
-    for (ReferenceDraw& d : ref.draws) {
-        glDeleteBuffers(1, &d.instances);
-        d.instances = 0;
-        glDeleteVertexArrays(1, &d.vao);
-        d.vao = 0;
-    }
+    releaseReferenceDraws(ref);
     glDeleteBuffers(1, &ref.skyVbo);
     ref.skyVbo = 0;
     glDeleteVertexArrays(1, &ref.skyVao);
