@@ -238,6 +238,10 @@ struct ReferenceDraw {
     glm::vec3 coefficients{0.0f};
     bool bloom = false;
     float glow = 0.0f;
+    // Looked up once; -1 where the program has no such uniform.
+    GLint coefficientsLocation = -1;
+    GLint forceBloomLocation = -1;
+    GLint emissiveBoostLocation = -1;
 };
 
 struct Reference {
@@ -264,6 +268,9 @@ ReferenceDraw makeReferenceDraw(const ForrestTestAccess::Draw& d) {
     r.coefficients = g.getMaterial()->getMaterialCoefficients();
     if (auto* textured = dynamic_cast<TextureMaterial*>(g.getMaterial().get()))
         r.texture = textured->getTexture()->getHandle();
+    r.coefficientsLocation = glGetUniformLocation(r.program, U_MATERIAL_COEFFICIENTS);
+    r.forceBloomLocation = glGetUniformLocation(r.program, U_FORCE_BLOOM);
+    r.emissiveBoostLocation = glGetUniformLocation(r.program, U_EMISSIVE_BOOST);
 
     glGenVertexArrays(1, &r.vao);
     glBindVertexArray(r.vao);
@@ -333,7 +340,7 @@ void makeReferenceSky(Reference& ref, Shader& skyShader, GLuint cubeMap, const G
 // With `parts` given, each draw is finished and timed on its own (slower in
 // all, but it shows where the driver's time goes); parts[i] belongs to
 // draws[i], then the sky, the bloom stage and the swap.
-double referenceFrame(Reference& ref, GLFWwindow* window, GLint texLoc[3][4],
+double referenceFrame(Reference& ref, GLFWwindow* window,
                       std::vector<double>* parts = nullptr) {
     const Clock::time_point start = Clock::now();
     Clock::time_point partStart = start;
@@ -352,13 +359,9 @@ double referenceFrame(Reference& ref, GLFWwindow* window, GLint texLoc[3][4],
             glUseProgram(d.program);
             current = d.program;
         }
-        // Locations were looked up once; slot 0 coefficients, 1 forceBloom, 2 emissiveBoost.
-        GLint* loc = texLoc[0];
-        for (int i = 0; i < 3; ++i)
-            if (texLoc[i][3] == static_cast<GLint>(d.program)) loc = texLoc[i];
-        glUniform3fv(loc[0], 1, &d.coefficients[0]);
-        if (loc[1] >= 0) glUniform1i(loc[1], d.bloom ? 1 : 0);
-        if (d.bloom && loc[2] >= 0) glUniform1f(loc[2], d.glow);
+        glUniform3fv(d.coefficientsLocation, 1, &d.coefficients[0]);
+        if (d.forceBloomLocation >= 0) glUniform1i(d.forceBloomLocation, d.bloom ? 1 : 0);
+        if (d.bloom && d.emissiveBoostLocation >= 0) glUniform1f(d.emissiveBoostLocation, d.glow);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.texture);
         glBindVertexArray(d.vao);
@@ -558,16 +561,8 @@ int main(int argc, char** argv) {
     // ---- the reference's GL objects, made once ------------------------------------------
     Reference ref;
     ref.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
-    GLint locations[3][4];
     const std::shared_ptr<Shader> scenePrograms[3] = {g.scene->getShader(), g.scene->getEnvShader(),
                                                       g.scene->getlSysShader()};
-    for (int i = 0; i < 3; ++i) {
-        const GLuint p = scenePrograms[i]->getProgram();
-        locations[i][0] = glGetUniformLocation(p, ShaderInterface::U_MATERIAL_COEFFICIENTS);
-        locations[i][1] = glGetUniformLocation(p, ShaderInterface::U_FORCE_BLOOM);
-        locations[i][2] = glGetUniformLocation(p, ShaderInterface::U_EMISSIVE_BOOST);
-        locations[i][3] = static_cast<GLint>(p);
-    }
     const float aspect = 1.0f;
     bool skyMade = false;
     // Reference frames seen from the game camera as it stands now: its
@@ -589,8 +584,8 @@ int main(int argc, char** argv) {
             g.skyShader->unuse();
         }
         std::vector<double> times;
-        for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, g.window, locations);
-        for (int i = 0; i < frames; ++i) times.push_back(referenceFrame(ref, g.window, locations));
+        for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, g.window);
+        for (int i = 0; i < frames; ++i) times.push_back(referenceFrame(ref, g.window));
         return times;
     };
 
@@ -613,7 +608,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < PART_FRAMES && gState.isPlaying(); ++i) timedFrame(g, true, playedParts);
     const std::vector<double> playedReference = referenceFrames();
     std::vector<double> parts;
-    referenceFrame(ref, g.window, locations, &parts);
+    referenceFrame(ref, g.window, &parts);
 
     // ---- report -----------------------------------------------------------------------------
     printStartUp();
