@@ -1,0 +1,321 @@
+#!/usr/bin/env bash
+# End-to-end soak run: one game process plays many rounds in a real window,
+# driven by key presses from xdotool. Every round starts a level (1, 2 and 3
+# in turn), walks and jumps the figure with W, A, S, D and Space, ends the
+# level with P (won) or L (lost) and goes back to the menu with Enter. After
+# each round the process must still run, and its resident memory (VmRSS) is
+# read. Memory must not grow with the rounds: the lowest figure of the last
+# rounds may exceed the median of the rounds right after the warm-up only by
+# a fixed allowance, and the robust trend over all rounds after the warm-up
+# (the median of the slopes between every two rounds) must stay below a
+# small amount a round. The driver holds an extra block of some 32 MiB now
+# and then for a round or two, which is why single readings do not decide.
+# At the end Escape must end the run with exit code 0.
+# Argument 1: the built forest executable.
+source "$(dirname "$0")/shell_lib.bash"
+
+MENU_TITLE="PRESS ENTER TO START   |   VYK 2024"
+LOST_TITLE="PRESS ENTER TO RESTART  |   VYK 2024"
+PLAYING_TITLE_SED='^TIME: ([0-9]+)   \|   VYK 2024$'
+
+# Rounds in all, and how many of them count as warm-up (every level played
+# once, so caches of the driver and the allocator have settled).
+ROUNDS=15
+WARMUP_ROUNDS=3
+# Rounds at the start (after the warm-up) and at the end that are compared.
+RSS_WINDOW=3
+# Seconds of rounds at most: a slow machine (a sanitized build takes some
+# 16 s a round here, a plain one 11 s) plays fewer rounds instead of running
+# into the test's time limit. Memory is judged when at least the warm-up and
+# both compared stretches were played.
+ROUNDS_BUDGET=400
+MIN_JUDGED_ROUNDS=$((WARMUP_ROUNDS + 2 * RSS_WINDOW))
+# Readings of VmRSS after a round, a little apart; the lowest counts, leaving
+# out the scratch memory a frame holds only while it is drawn.
+RSS_READINGS=5
+RSS_READING_PAUSE=0.3
+# Frames of the software renderer take a second or more; every wait for
+# something the game shows gets this long.
+SHOW_TIMEOUT=90
+# Played frames a movement key is held for, so that at least one frame sees
+# it (the first counted change may come from a frame polled before the press).
+MOVE_FRAMES=2
+MOVE_KEYS=(w a s d)
+# Growth of VmRSS, in KiB, allowed between the rounds after the warm-up and
+# the last rounds: allocator and driver noise, and less than what a loss of
+# a bit over 1 MiB a round would add up to over the rounds in between.
+RSS_ALLOWANCE_KB=12288
+# Trend of VmRSS allowed, in KiB a round.
+RSS_TREND_KB=1024
+# A sanitized build holds freed memory in its quarantine for a while and maps
+# large blocks in and out, so its figures swing by tens of MiB from one round
+# to the next; both bounds scale by this factor there.
+SANITIZED_RSS_FACTOR=6
+
+# A small window keeps the software renderer's frames short.
+WINDOW_SIZE=480
+# The result texts are centred; this box (x0 y0 x1 y1, top row first) holds
+# "YOU WON!" and little else of note.
+RESULT_BOX="40 190 440 290"
+# Glyph pixels of the result text, at least.
+RESULT_MIN_PIXELS=200
+
+# Pixels of the result colour "YOU WON!" is drawn in, (0.2, 1, 0.2), inside a
+# box of an xwd screenshot (32 bits a pixel, as the virtual X server gives
+# them): pure glyph pixels only, far from the scene's lit greens.
+cat > "$WORK/green.py" << 'PY'
+import struct
+import sys
+
+data = open(sys.argv[1], 'rb').read()
+f = struct.unpack('>25I', data[:100])
+header_size, byte_order, bits, bpl, masks, ncolors = f[0], f[7], f[11], f[12], f[14:17], f[19]
+if bits != 32:
+    sys.exit('unexpected %d bits a pixel' % bits)
+pix = data[header_size + 12 * ncolors:]
+shifts = [(m, (m & -m).bit_length() - 1) for m in masks]
+order = 'little' if byte_order == 0 else 'big'
+x0, y0, x1, y1 = (int(a) for a in sys.argv[2:6])
+n = 0
+for y in range(y0, y1):
+    for x in range(x0, x1):
+        v = int.from_bytes(pix[y * bpl + 4 * x:y * bpl + 4 * x + 4], order)
+        r, g, b = ((v & m) >> s for m, s in shifts)
+        if g >= 230 and r <= 90 and b <= 90:
+            n += 1
+print(n)
+PY
+
+title() {
+    xdotool getwindowname "$GAME_WINDOW"
+}
+
+alive() {
+    kill -0 "$GAME_PID" 2> /dev/null
+}
+
+# wait_title TEXT: true once the window has exactly this title.
+wait_title() {
+    local deadline=$((SECONDS + SHOW_TIMEOUT))
+    while [ "$(title)" != "$1" ]; do
+        [ $SECONDS -ge $deadline ] && return 1
+        alive || return 1
+        sleep 0.2
+    done
+}
+
+# The whole seconds left in the title while a level is played, else nothing.
+countdown() {
+    title | sed -nE "s/$PLAYING_TITLE_SED/\1/p"
+}
+
+# wait_countdown_below N: true once the title counts down below N; each
+# change of the title is a played frame drawn.
+wait_countdown_below() {
+    local deadline=$((SECONDS + SHOW_TIMEOUT)) left
+    while :; do
+        left=$(countdown)
+        [ -n "$left" ] && [ "$left" -lt "$1" ] && return 0
+        [ $SECONDS -ge $deadline ] && return 1
+        alive || return 1
+        sleep 0.2
+    done
+}
+
+# played_frames N: true once the title has counted down N times more.
+played_frames() {
+    local i left
+    for ((i = 0; i < $1; i++)); do
+        left=$(countdown)
+        wait_countdown_below "${left:-0}" || return 1
+    done
+}
+
+# press KEY: down and up, as a player taps it; the game acts on the release.
+press() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+}
+
+# green_in_result: glyph pixels of "YOU WON!" in a fresh screenshot.
+green_in_result() {
+    xwd -silent -id "$GAME_WINDOW" > "$WORK/shot.xwd"
+    # shellcheck disable=SC2086  # the box is four words
+    python3 "$WORK/green.py" "$WORK/shot.xwd" $RESULT_BOX
+}
+
+# wait_won: screenshots until "YOU WON!" shows.
+wait_won() {
+    local deadline=$((SECONDS + SHOW_TIMEOUT))
+    while [ "$(green_in_result)" -lt "$RESULT_MIN_PIXELS" ]; do
+        [ $SECONDS -ge $deadline ] && return 1
+        alive || return 1
+        sleep 0.5
+    done
+}
+
+rss_kb() {
+    awk '/^VmRSS:/ { print $2 }' "/proc/$GAME_PID/status" 2> /dev/null
+}
+
+# settled_rss_kb: the lowest of a few readings.
+settled_rss_kb() {
+    local i low= now
+    for ((i = 0; i < RSS_READINGS; i++)); do
+        now=$(rss_kb)
+        [ -z "$low" ] || [ "$now" -lt "$low" ] && low=$now
+        sleep "$RSS_READING_PAUSE"
+    done
+    echo "$low"
+}
+
+# trend_of N...: KiB a round, the median of the slopes between every two of
+# the readings (one a round, in order); a few high or low rounds move it
+# little, a steady growth shows in full.
+trend_of() {
+    python3 -c '
+import statistics, sys
+v = [int(a) for a in sys.argv[1:]]
+print(round(statistics.median((v[j] - v[i]) / (j - i)
+                              for i in range(len(v)) for j in range(i + 1, len(v)))))' "$@"
+}
+
+# median_of N...: the median of the numbers (the lower middle one of an even
+# count).
+median_of() {
+    printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"
+}
+
+# play_round N: one round from the menu back to the menu; false (after
+# reporting) when the game did not follow.
+play_round() {
+    local round=$1 level key left
+    level=$(((round - 1) % 3 + 1))
+    press "$level"
+    if ! wait_countdown_below 401; then
+        fail "round $round: $level did not start a level: [$(title)]"
+        return 1
+    fi
+    # Each round walks in two directions, jumping all the while; over four
+    # rounds every direction comes twice.
+    for key in "${MOVE_KEYS[$(((round - 1) % 4))]}" "${MOVE_KEYS[$((round % 4))]}"; do
+        xdotool keydown "$key" space
+        if ! played_frames "$MOVE_FRAMES"; then
+            xdotool keyup "$key" space
+            fail "round $round: the countdown stopped while $key was held: [$(title)]"
+            return 1
+        fi
+        xdotool keyup "$key" space
+    done
+    if ((round % 2)); then
+        # P held wins the level at once; it must be let go before Enter, or
+        # the next frame in the menu would count as won again.
+        xdotool keydown p
+        wait_won || {
+            xdotool keyup p
+            fail "round $round: YOU WON! did not show"
+            return 1
+        }
+        xdotool keyup p
+    else
+        xdotool keydown l
+        wait_title "$LOST_TITLE" || {
+            xdotool keyup l
+            fail "round $round: no lost title: [$(title)]"
+            return 1
+        }
+        xdotool keyup l
+    fi
+    press Return
+    if ! wait_title "$MENU_TITLE"; then
+        fail "round $round: Enter did not return to the menu: [$(title)]"
+        return 1
+    fi
+    left=$(countdown)
+    expect_eq "round $round: countdown in the menu" "$left" ""
+}
+
+L=$WORK/soak
+make_layout "$L"
+write_standard_settings "$L"
+write_settings "$L" window.ini "[window]\nwidth = $WINDOW_SIZE\nheight = $WINDOW_SIZE\ntitle = VYK 2024"
+
+allowance=$RSS_ALLOWANCE_KB
+trend_limit=$RSS_TREND_KB
+if grep -qa __asan_init "$FOREST_EXE"; then
+    allowance=$((RSS_ALLOWANCE_KB * SANITIZED_RSS_FACTOR))
+    trend_limit=$((RSS_TREND_KB * SANITIZED_RSS_FACTOR))
+    echo "sanitized executable: VmRSS bounds scaled by $SANITIZED_RSS_FACTOR"
+fi
+
+# Started directly (no timeout wrapper), so that its pid owns the window and
+# its memory is the game's own.
+xdotool mousemove 200 200
+(cd "$L" && exec ./forest < /dev/null > "$WORK/out" 2> "$WORK/err") &
+GAME_PID=$!
+GAME_WINDOW=$(window_of "$GAME_PID")
+if [ -z "$GAME_WINDOW" ]; then
+    fail "no window appeared"
+    kill "$GAME_PID" 2> /dev/null
+    finish
+fi
+xdotool windowfocus --sync "$GAME_WINDOW"
+wait_title "$MENU_TITLE" || fail "no menu title: [$(title)]"
+echo "menu shown; VmRSS $(rss_kb) KiB"
+
+before=$(green_in_result)
+[ "$before" -lt $((RESULT_MIN_PIXELS / 4)) ] || fail "the result colour is there before any round: $before pixels"
+
+rss=()
+started=$SECONDS
+for ((round = 1; round <= ROUNDS; round++)); do
+    if [ $((SECONDS - started)) -ge "$ROUNDS_BUDGET" ]; then
+        echo "time budget of $ROUNDS_BUDGET s used up after $((round - 1)) rounds"
+        break
+    fi
+    if ! play_round "$round"; then
+        break
+    fi
+    if ! alive; then
+        fail "the game ended during round $round"
+        break
+    fi
+    rss+=("$(settled_rss_kb)")
+    echo "round $round (level $(((round - 1) % 3 + 1)), $([ $((round % 2)) = 1 ] && echo won || echo lost)):" \
+        "VmRSS ${rss[-1]} KiB after $((SECONDS - started)) s"
+done
+
+played_rounds=${#rss[@]}
+if [ "$played_rounds" -lt "$MIN_JUDGED_ROUNDS" ]; then
+    echo "only $played_rounds rounds played: too few to judge the memory"
+elif [ "$FAILURES" -eq 0 ]; then
+    played=("${rss[@]:$WARMUP_ROUNDS}")
+    early=$(median_of "${played[@]:0:$RSS_WINDOW}")
+    late=$(printf '%s\n' "${played[@]: -$RSS_WINDOW}" | sort -n | head -n 1)
+    growth=$((late - early))
+    trend=$(trend_of "${played[@]}")
+    echo "VmRSS: median of rounds $((WARMUP_ROUNDS + 1))-$((WARMUP_ROUNDS + RSS_WINDOW)) $early KiB," \
+        "lowest of rounds $((played_rounds - RSS_WINDOW + 1))-$played_rounds $late KiB: grew by $growth KiB" \
+        "(allowed $allowance KiB); trend over rounds $((WARMUP_ROUNDS + 1))-$played_rounds $trend KiB a round" \
+        "(allowed $trend_limit KiB)"
+    [ "$growth" -le "$allowance" ] ||
+        fail "resident memory at the end is $growth KiB above the one after the warm-up"
+    [ "$trend" -le "$trend_limit" ] ||
+        fail "resident memory grows by $trend KiB a round"
+fi
+
+echo "== Escape ends the run with exit code 0 =="
+if alive; then
+    press Escape
+    if ! wait_for_exit "$GAME_PID" "$RUN_TIMEOUT"; then
+        fail "Escape did not end the game"
+        kill "$GAME_PID"
+    fi
+fi
+wait "$GAME_PID"
+expect_eq "exit code after Escape" "$?" 0
+expect_eq "error lines on stdout" "$(error_lines "$WORK/out")" ""
+expect_eq "standard error" "$(cat "$WORK/err")" ""
+
+finish
