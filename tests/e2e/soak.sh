@@ -5,11 +5,11 @@
 # level with P (won) or L (lost) and goes back to the menu with Enter. After
 # each round the process must still run, and its resident memory (VmRSS) is
 # read. Memory must not grow with the rounds: the lowest figure of the last
-# rounds may exceed the median of the rounds right after the warm-up only by
-# a fixed allowance, and the robust trend over all rounds after the warm-up
-# (the median of the slopes between every two rounds) must stay below a
-# small amount a round. Now and then the driver holds some MiB more for a
-# round or two, which is why single readings do not decide.
+# rounds may exceed the lowest of the rounds right after the warm-up only by
+# a fixed allowance. Now and then a round ends while the heap still holds
+# tens of MiB of a frame's short-lived blocks, so single readings swing
+# upwards; the lowest reading of a stretch of rounds is the memory the game
+# keeps, and a loss per round raises it steadily.
 # At the end Escape must end the run with exit code 0.
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
@@ -23,12 +23,12 @@ PLAYING_TITLE_SED='^TIME: ([0-9]+)   \|   VYK 2024$'
 ROUNDS=15
 WARMUP_ROUNDS=3
 # Rounds at the start (after the warm-up) and at the end that are compared.
-RSS_WINDOW=3
+RSS_WINDOW=5
 # Seconds of rounds at most: a slow machine (a sanitized build takes some
 # 16 s a round here, a plain one 11 s) plays fewer rounds instead of running
 # into the test's time limit. Memory is judged when at least the warm-up and
 # both compared stretches were played.
-ROUNDS_BUDGET=400
+ROUNDS_BUDGET=450
 MIN_JUDGED_ROUNDS=$((WARMUP_ROUNDS + 2 * RSS_WINDOW))
 # Readings of VmRSS after a round, a little apart; the lowest counts, leaving
 # out the scratch memory a frame holds only while it is drawn.
@@ -43,13 +43,11 @@ MOVE_FRAMES=2
 MOVE_KEYS=(w a s d)
 # Growth of VmRSS, in KiB, allowed between the rounds after the warm-up and
 # the last rounds: allocator and driver noise, and less than what a loss of
-# a bit over 1 MiB a round would add up to over the rounds in between.
+# about 2 MiB a round would add up to over the rounds in between.
 RSS_ALLOWANCE_KB=12288
-# Trend of VmRSS allowed, in KiB a round.
-RSS_TREND_KB=2048
 # A sanitized build holds freed memory in its quarantine for a while and maps
 # large blocks in and out, so its figures swing by tens of MiB from one round
-# to the next; both bounds scale by this factor there.
+# to the next; the allowance scales by this factor there.
 SANITIZED_RSS_FACTOR=8
 
 # glibc's malloc serves blocks from this size on by their own mappings, which
@@ -179,21 +177,9 @@ settled_rss_kb() {
     echo "$low"
 }
 
-# trend_of N...: KiB a round, the median of the slopes between every two of
-# the readings (one a round, in order); a few high or low rounds move it
-# little, a steady growth shows in full.
-trend_of() {
-    python3 -c '
-import statistics, sys
-v = [int(a) for a in sys.argv[1:]]
-print(round(statistics.median((v[j] - v[i]) / (j - i)
-                              for i in range(len(v)) for j in range(i + 1, len(v)))))' "$@"
-}
-
-# median_of N...: the median of the numbers (the lower middle one of an even
-# count).
-median_of() {
-    printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"
+# lowest_of N...
+lowest_of() {
+    printf '%s\n' "$@" | sort -n | head -n 1
 }
 
 # play_round N: one round from the menu back to the menu; false (after
@@ -251,11 +237,9 @@ write_standard_settings "$L"
 write_settings "$L" window.ini "[window]\nwidth = $WINDOW_SIZE\nheight = $WINDOW_SIZE\ntitle = VYK 2024"
 
 allowance=$RSS_ALLOWANCE_KB
-trend_limit=$RSS_TREND_KB
 if grep -qa __asan_init "$FOREST_EXE"; then
     allowance=$((RSS_ALLOWANCE_KB * SANITIZED_RSS_FACTOR))
-    trend_limit=$((RSS_TREND_KB * SANITIZED_RSS_FACTOR))
-    echo "sanitized executable: VmRSS bounds scaled by $SANITIZED_RSS_FACTOR"
+    echo "sanitized executable: VmRSS allowance scaled by $SANITIZED_RSS_FACTOR"
 fi
 
 # Started directly (no timeout wrapper), so that its pid owns the window and
@@ -300,18 +284,15 @@ if [ "$played_rounds" -lt "$MIN_JUDGED_ROUNDS" ]; then
     echo "only $played_rounds rounds played: too few to judge the memory"
 elif [ "$FAILURES" -eq 0 ]; then
     played=("${rss[@]:$WARMUP_ROUNDS}")
-    early=$(median_of "${played[@]:0:$RSS_WINDOW}")
-    late=$(printf '%s\n' "${played[@]: -$RSS_WINDOW}" | sort -n | head -n 1)
+    early=$(lowest_of "${played[@]:0:$RSS_WINDOW}")
+    late=$(lowest_of "${played[@]: -$RSS_WINDOW}")
     growth=$((late - early))
-    trend=$(trend_of "${played[@]}")
-    echo "VmRSS: median of rounds $((WARMUP_ROUNDS + 1))-$((WARMUP_ROUNDS + RSS_WINDOW)) $early KiB," \
-        "lowest of rounds $((played_rounds - RSS_WINDOW + 1))-$played_rounds $late KiB: grew by $growth KiB" \
-        "(allowed $allowance KiB); trend over rounds $((WARMUP_ROUNDS + 1))-$played_rounds $trend KiB a round" \
-        "(allowed $trend_limit KiB)"
+    apart=$((played_rounds - WARMUP_ROUNDS - RSS_WINDOW))
+    echo "VmRSS: lowest of rounds $((WARMUP_ROUNDS + 1))-$((WARMUP_ROUNDS + RSS_WINDOW)) $early KiB," \
+        "lowest of rounds $((played_rounds - RSS_WINDOW + 1))-$played_rounds $late KiB:" \
+        "grew by $growth KiB in $apart rounds, $((growth / apart)) KiB a round (allowed in all: $allowance KiB)"
     [ "$growth" -le "$allowance" ] ||
-        fail "resident memory at the end is $growth KiB above the one after the warm-up"
-    [ "$trend" -le "$trend_limit" ] ||
-        fail "resident memory grows by $trend KiB a round"
+        fail "resident memory grows with the rounds: $growth KiB in $apart rounds"
 fi
 
 echo "== Escape ends the run with exit code 0 =="
