@@ -3,7 +3,9 @@
 # xdotool and watched through the window title and screenshots of the window
 # (xwd): the easy level started with 1, the figure walked with W while the
 # countdown runs, the level won with P, Enter back to the menu, the hard level
-# started with 3 and lost with L, and Escape ending the run with exit code 0.
+# started with 3 (where Enter and 1 change nothing) and lost with L, 2 ignored
+# on the lost screen, L losing from the menu, the wheel zooming in the menu,
+# and Escape ending the run with exit code 0.
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
 
@@ -219,7 +221,7 @@ sleep "$FRAME_PAUSE"
 press Return
 wait_title "$MENU_TITLE" || fail "Enter did not return to the menu: [$(title)]"
 
-echo "== 3 starts the hard level, L loses it =="
+echo "== 3 starts the hard level =="
 press 3
 if wait_countdown_below 201; then
     left=$(countdown)
@@ -227,6 +229,18 @@ if wait_countdown_below 201; then
 else
     fail "3 did not start a level: [$(title)]"
 fi
+
+echo "== during a level Enter and 1 change nothing =="
+# Enter acts only on a result screen, 1 only in the menu: the level runs on
+# with its own countdown, not the easy level's 400 seconds.
+left=$(countdown)
+press Return
+press 1
+played_frames 2 || fail "Enter or 1 stopped the hard level: [$(title)]"
+now=$(countdown)
+[ -n "$now" ] && [ "$now" -le "${left:-0}" ] || fail "the countdown went from $left to [$now]"
+
+echo "== L loses the level =="
 shot hard
 before=$(count_in hard red "$RESULT_BOX")
 [ "$before" -lt $((RESULT_MIN_PIXELS / 4)) ] || fail "the result colour is there before L: $before pixels"
@@ -234,6 +248,42 @@ xdotool keydown l
 wait_for_text red "YOU LOST!"
 xdotool keyup l
 wait_title "$LOST_TITLE" || fail "no lost title: [$(title)]"
+
+echo "== on the lost screen 2 changes nothing, Enter returns to the menu =="
+sleep "$FRAME_PAUSE"
+press 2
+sleep "$FRAME_PAUSE"
+expect_eq "title after 2 on the lost screen" "$(title)" "$LOST_TITLE"
+press Return
+wait_title "$MENU_TITLE" || fail "Enter did not leave the lost screen: [$(title)]"
+
+echo "== L held in the menu loses without a level =="
+sleep "$FRAME_PAUSE"
+xdotool keydown l
+wait_title "$LOST_TITLE" || fail "L in the menu did not lose: [$(title)]"
+xdotool keyup l
+sleep "$FRAME_PAUSE"
+press Return
+wait_title "$MENU_TITLE" || fail "Enter did not return to the menu: [$(title)]"
+
+echo "== the wheel zooms in the menu =="
+# The menu draws the forest behind its texts; ten wheel steps up narrow the
+# field of view by ten degrees, which changes far more of the view than the
+# same time of standing still (the pond's ripples, the glowing fruit).
+sleep "$FRAME_PAUSE"
+shot menu_a
+sleep "$FRAME_PAUSE"
+shot menu_b
+xdotool click --repeat 10 --delay 50 4
+sleep "$FRAME_PAUSE"
+shot zoomed
+# shellcheck disable=SC2086  # the box is four words
+idle=$(python3 "$WORK/shot.py" differ "$WORK/menu_a.xwd" "$WORK/menu_b.xwd" $VIEW_BOX)
+# shellcheck disable=SC2086
+zoomed=$(python3 "$WORK/shot.py" differ "$WORK/menu_b.xwd" "$WORK/zoomed.xwd" $VIEW_BOX)
+echo "the menu's view changed by ${idle}% standing, ${zoomed}% after the wheel"
+[ "$zoomed" -ge $((idle + WALK_MIN_CHANGE)) ] ||
+    fail "the wheel did not zoom: ${zoomed}% (standing ${idle}%)"
 
 echo "== Escape ends the run with exit code 0 =="
 press Escape
