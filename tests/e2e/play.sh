@@ -4,8 +4,9 @@
 # (xwd): the easy level started with 1, the figure walked with W while the
 # countdown runs, the level won with P, Enter back to the menu, the hard level
 # started with 3 (where Enter and 1 change nothing) and lost with L, 2 ignored
-# on the lost screen, L losing from the menu, the wheel zooming in the menu,
-# and Escape ending the run with exit code 0.
+# on the lost screen, L losing from the menu, N and F1 switching the display
+# on release, the wheel zooming in the menu, and Escape ending the run with
+# exit code 0.
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
 
@@ -27,6 +28,9 @@ VIEW_BOX="0 60 800 760"
 # Per cent of the view that walking a few metres changes at least, beyond
 # what the same frames change while the figure stands still.
 WALK_MIN_CHANGE=10
+# Per cent of the view that may differ between two pictures of the same
+# menu view (the pond's ripples).
+SAME_VIEW_MAX_CHANGE=3
 # Glyph pixels of a result text, at least: about a fifth of what the words
 # fully cover.
 RESULT_MIN_PIXELS=400
@@ -265,6 +269,35 @@ xdotool keyup l
 sleep "$FRAME_PAUSE"
 press Return
 wait_title "$MENU_TITLE" || fail "Enter did not return to the menu: [$(title)]"
+
+echo "== N and F1 switch the display when let go, and back again =="
+# The normals display (a uniform of the scene programs) and wireframe (GL
+# state): held down they change nothing; let go, most of the view changes; a
+# second press gives the first picture back.
+# shellcheck disable=SC2086  # the box is four words
+view_change() {
+    python3 "$WORK/shot.py" differ "$WORK/$1.xwd" "$WORK/$2.xwd" $VIEW_BOX
+}
+for key in n F1; do
+    sleep "$FRAME_PAUSE"
+    shot before
+    xdotool keydown "$key"
+    sleep "$FRAME_PAUSE"
+    shot held
+    xdotool keyup "$key"
+    sleep "$FRAME_PAUSE"
+    shot switched
+    press "$key"
+    sleep "$FRAME_PAUSE"
+    shot back
+    held=$(view_change before held)
+    switched=$(view_change held switched)
+    back=$(view_change before back)
+    echo "$key: the view changed by ${held}% held, ${switched}% let go, ${back}% after the second press"
+    [ "$held" -le "$SAME_VIEW_MAX_CHANGE" ] || fail "$key acted while held: ${held}%"
+    [ "$switched" -ge "$WALK_MIN_CHANGE" ] || fail "$key did not switch the display: ${switched}%"
+    [ "$back" -le "$SAME_VIEW_MAX_CHANGE" ] || fail "a second $key did not switch back: ${back}%"
+done
 
 echo "== the wheel zooms in the menu =="
 # The menu draws the forest behind its texts; ten wheel steps up narrow the
