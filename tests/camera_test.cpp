@@ -1,4 +1,5 @@
 #include "GameCamera.h"
+#include "GlmExpectations.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -16,18 +17,6 @@ const glm::vec3 CAM_OFFSET(0.0f, 2.0f, 6.0f);
 // The camera the game starts with.
 GameCamera startCamera() {
     return GameCamera(glm::vec3(0.0f, 5.0f, 20.0f), WORLD_UP, -90.0f, 0.0f);
-}
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float eps = EPS) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
-
-void expectMatNear(const glm::mat4& actual, const glm::mat4& expected, float eps = EPS) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            EXPECT_NEAR(actual[c][r], expected[c][r], eps) << "column " << c << " row " << r;
 }
 
 // Unit front, right and up; right perpendicular to front and world up; up to

@@ -7,6 +7,7 @@
 #include "DirectionalLight.h"
 #include "Forrest.h"
 #include "GameCamera.h"
+#include "GlmExpectations.h"
 #include "GLTestContext.h"
 #include "Geometry.h"
 #include "ModelLoader.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/string_cast.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -83,13 +83,6 @@ const glm::mat4 I(1.0f);
 
 glm::mat4 T(float x, float y, float z) { return glm::translate(I, glm::vec3(x, y, z)); }
 glm::mat4 Ry(float deg) { return glm::rotate(I, glm::radians(deg), glm::vec3(0, 1, 0)); }
-
-void expectMatNear(const glm::mat4& a, const glm::mat4& b, float eps = 1e-5f) {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r)
-            EXPECT_NEAR(a[c][r], b[c][r], eps) << "column " << c << " row " << r << "\n"
-                                               << glm::to_string(a) << "\n" << glm::to_string(b);
-}
 
 // ------------------------------------------------------- construction, no GL --
 

@@ -2,6 +2,7 @@
 #include "GLTestContext.h"
 
 #include "Geometry.h"
+#include "GlmExpectations.h"
 #include "GeometryData.h"
 #include "LSystem.h"
 #include "Material.h"
@@ -27,12 +28,6 @@ using gltest::GLTest;
 using gltest::RenderTarget;
 
 namespace {
-
-void expectVec3(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // ---------------------------------------------------------------- builders
 
@@ -70,8 +65,8 @@ TEST(GeometryBuilders, PondGridHasItsFullSize) {
     EXPECT_EQ(pond.normals.size(), 120701u);
     EXPECT_EQ(pond.uvs.size(), 120701u);
     EXPECT_EQ(pond.indices.size(), 720000u);
-    expectVec3(pond.positions.front(), {-15, 0, -20});
-    expectVec3(pond.positions.back(), {15, 0, 20});
+    expectVecNear(pond.positions.front(), {-15, 0, -20});
+    expectVecNear(pond.positions.back(), {15, 0, 20});
     EXPECT_EQ(*std::max_element(pond.indices.begin(), pond.indices.end()), 120700u);
 }
 
@@ -90,7 +85,7 @@ TEST(GeometryBuilders, BranchIsTwoCrossedQuadsAroundItsAxis) {
     ASSERT_EQ(branch.positions.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
-        expectVec3(branch.positions[i], expected[i]);
+        expectVecNear(branch.positions[i], expected[i]);
     }
     EXPECT_EQ(branch.indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7,
                                                      0, 4, 2, 2, 4, 6, 1, 5, 3, 3, 5, 7,

@@ -1,6 +1,7 @@
 #include "DirectionalLight.h"
 #include "GLTestContext.h"
 #include "GameCamera.h"
+#include "GlmExpectations.h"
 #include "PerFrameUniforms.h"
 #include "PointLight.h"
 #include "Shader.h"
@@ -13,12 +14,6 @@
 using gltest::GLTest;
 
 namespace {
-
-void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float eps = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
 
 TEST(Lights, DirectionalLightStoresItsDirectionAtUnitLength) {
     struct Case {

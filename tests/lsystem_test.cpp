@@ -1,4 +1,5 @@
 // Rewriting and turtle interpretation of the L-system.
+#include "GlmExpectations.h"
 #include "LSystem.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@ const char* const BUSH_RULE = "F[+F][-F][&F][^F][\\F][/F]";
 
 LSystem bush(int iterations) {
     return LSystem("F", {{'F', BUSH_RULE}}, iterations);
-}
-
-void expectVec3(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 TEST(LSystemGenerate, BushRuleGrowsSevenfoldPerIteration) {
@@ -72,12 +67,12 @@ TEST(LSystemInterpret, ForestBushSegments) {
     const auto& lines = plant.getLines();
     ASSERT_EQ(lines.size(), 2401u);
 
-    expectVec3(lines[0].first, {0, 0, 0});
-    expectVec3(lines[0].second, {0, 1, 0});
-    expectVec3(lines[1].first, {0, 1, 0});
-    expectVec3(lines[1].second, {-0.422618f, 1.906308f, 0});
-    expectVec3(lines[2].first, {0, 1, 0});
-    expectVec3(lines[2].second, {0.422618f, 1.906308f, 0});
+    expectVecNear(lines[0].first, {0, 0, 0});
+    expectVecNear(lines[0].second, {0, 1, 0});
+    expectVecNear(lines[1].first, {0, 1, 0});
+    expectVecNear(lines[1].second, {-0.422618f, 1.906308f, 0});
+    expectVecNear(lines[2].first, {0, 1, 0});
+    expectVecNear(lines[2].second, {0.422618f, 1.906308f, 0});
 
     const float minAngleToZ = glm::radians(10.0f);
     for (const auto& segment : lines) {
@@ -120,8 +115,8 @@ TEST(LSystemInterpret, TurnSymbolsActInTheTurtlesOwnFrame) {
         plant.interpret(90.0f, 2.0f);
         ASSERT_EQ(plant.getLines().size(), 1u);
         const auto& segment = plant.getLines()[0];
-        expectVec3(segment.first, {0, 0, 0});
-        expectVec3(segment.second - segment.first, 2.0f * c.direction);
+        expectVecNear(segment.first, {0, 0, 0});
+        expectVecNear(segment.second - segment.first, 2.0f * c.direction);
     }
 }
 
@@ -129,16 +124,16 @@ TEST(LSystemInterpret, BracketsRestoreTheFrameAndAStrayCloseIsIgnored) {
     LSystem stray("F]F", {}, 0);
     stray.interpret(25.0f, 1.0f);
     ASSERT_EQ(stray.getLines().size(), 2u);
-    expectVec3(stray.getLines()[1].first, {0, 1, 0});
-    expectVec3(stray.getLines()[1].second, {0, 2, 0});
+    expectVecNear(stray.getLines()[1].first, {0, 1, 0});
+    expectVecNear(stray.getLines()[1].second, {0, 2, 0});
 
     // The branch turns, the trunk carries on straight from where it left off;
     // unknown characters and an unclosed "[" change nothing.
     LSystem branched("F[+F]XF[", {}, 0);
     branched.interpret(30.0f, 1.0f);
     ASSERT_EQ(branched.getLines().size(), 3u);
-    expectVec3(branched.getLines()[2].first, {0, 1, 0});
-    expectVec3(branched.getLines()[2].second, {0, 2, 0});
+    expectVecNear(branched.getLines()[2].first, {0, 1, 0});
+    expectVecNear(branched.getLines()[2].second, {0, 2, 0});
 
     // The roll branches [\F] and [/F] of the bush start with the same segment.
     LSystem plant = bush(2);
@@ -148,8 +143,8 @@ TEST(LSystemInterpret, BracketsRestoreTheFrameAndAStrayCloseIsIgnored) {
     // After two rewrites every F of the rule is a block of 7 segments: the
     // trunk, then the branches +, -, &, ^, \ and / in that order.
     const size_t rollIn = 5 * 7, rollOut = 6 * 7;
-    expectVec3(lines[rollIn].first, lines[rollOut].first, 1e-5f);
-    expectVec3(lines[rollIn].second, lines[rollOut].second, 1e-5f);
+    expectVecNear(lines[rollIn].first, lines[rollOut].first, 1e-5f);
+    expectVecNear(lines[rollIn].second, lines[rollOut].second, 1e-5f);
 }
 
 } // namespace
