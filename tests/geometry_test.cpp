@@ -8,6 +8,7 @@
 #include "Material.h"
 #include "Shader.h"
 #include "ShaderInterface.h"
+#include "TestFiles.h"
 #include "Texture.h"
 #include "TextureMaterial.h"
 
@@ -17,12 +18,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using gltest::GLTest;
 using gltest::RenderTarget;
@@ -215,15 +213,6 @@ void main() {
           + vec4(1e-6 * vNormal, 0.0);
 }
 )";
-
-// Written under a private name and renamed into place, so that suites run
-// in parallel never read a half-written file.
-void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    const std::filesystem::path temporary = path.string() + ".tmp" + std::to_string(getpid());
-    std::ofstream(temporary, std::ios::binary) << bytes;
-    std::filesystem::rename(temporary, path);
-}
 
 std::string writeShaderFile(const std::string& name, const char* source) {
     writeFileAtomically(std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR / name, source);
@@ -494,23 +483,9 @@ TEST_F(SingleDrawGL, MaterialsSharingAShaderEachUploadTheirOwnCoefficients) {
     EXPECT_EQ(coefficients(), glm::vec3(0.1f, 0.1f, 0.1f));
 }
 
-// Writes a 4x4 DXT1 file of one colour block next to the test executable.
+// Writes a 4x4 pure red DXT1 file next to the test executable.
 std::string writeDxt1(const std::string& name) {
-    uint32_t header[31] = {};
-    header[0] = 124;        // header size
-    header[1] = 0x1007;     // caps | height | width | pixel format
-    header[2] = 4;          // height
-    header[3] = 4;          // width
-    header[4] = 8;          // linear size: one block
-    header[18] = 32;        // pixel format size
-    header[19] = 0x4;       // four-character code present
-    header[20] = 0x31545844; // "DXT1"
-    header[26] = 0x1000;    // texture
-    const uint8_t block[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}; // pure red
-    std::string bytes = "DDS ";
-    bytes.append(reinterpret_cast<const char*>(header), sizeof(header));
-    bytes.append(reinterpret_cast<const char*>(block), sizeof(block));
-    writeFileAtomically(std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR / name, bytes);
+    writeFileAtomically(std::filesystem::path(FOREST_BINARY_DIR) / SHADER_DIR / name, redDxt1DdsBytes());
     return std::string(SHADER_DIR) + "/" + name;
 }
 

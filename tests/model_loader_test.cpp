@@ -7,6 +7,7 @@
 #include "Material.h"
 #include "ModelLoader.h"
 #include "Shader.h"
+#include "TestFiles.h"
 #include "Texture.h"
 #include "TextureMaterial.h"
 
@@ -17,13 +18,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using gltest::GLTest;
 using gltest::RenderTarget;
@@ -50,14 +48,9 @@ std::string base64(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// Written under a private name and renamed into place, so that tests run in
-// parallel never read a half-written file. Returns the relative path.
+// Writes below the build folder; returns the relative path.
 std::string writeText(const std::string& relativePath, const std::string& text) {
-    const fs::path path = fs::path(FOREST_BINARY_DIR) / relativePath;
-    fs::create_directories(path.parent_path());
-    const fs::path temporary = path.string() + ".tmp" + std::to_string(getpid());
-    std::ofstream(temporary, std::ios::binary) << text;
-    fs::rename(temporary, path);
+    writeFileAtomically(fs::path(FOREST_BINARY_DIR) / relativePath, text);
     return relativePath;
 }
 
@@ -160,21 +153,7 @@ GltfWriter::Primitive strip(float x, int triangles) {
 
 // A 4x4 DXT1 file of one colour block.
 std::string writeDxt1(const std::string& relativePath) {
-    uint32_t header[31] = {};
-    header[0] = 124;         // header size
-    header[1] = 0x1007;      // caps | height | width | pixel format
-    header[2] = 4;           // height
-    header[3] = 4;           // width
-    header[4] = 8;           // linear size: one block
-    header[18] = 32;         // pixel format size
-    header[19] = 0x4;        // four-character code present
-    header[20] = 0x31545844; // "DXT1"
-    header[26] = 0x1000;     // texture
-    const uint8_t block[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-    std::string bytes = "DDS ";
-    bytes.append(reinterpret_cast<const char*>(header), sizeof(header));
-    bytes.append(reinterpret_cast<const char*>(block), sizeof(block));
-    return writeText(relativePath, bytes);
+    return writeText(relativePath, redDxt1DdsBytes());
 }
 
 // ------------------------------------------------------------ GL read-back
