@@ -201,3 +201,164 @@ wait_geometry() {
     done
     return 1
 }
+
+# --- a game played in a real window ---------------------------------------
+# The caller starts the game in the background ($GAME_PID) and then calls
+# await_game_window, which sets $GAME_WINDOW.
+
+MENU_TITLE="PRESS ENTER TO START   |   VYK 2024"
+LOST_TITLE="PRESS ENTER TO RESTART  |   VYK 2024"
+PLAYING_TITLE_SED='^TIME: ([0-9]+)   \|   VYK 2024$'
+
+# Frames of the software renderer take a second or more; every wait for
+# something the game shows gets this long.
+SHOW_TIMEOUT=90
+
+# await_game_window: the game's window in $GAME_WINDOW; without one the run
+# ends here.
+await_game_window() {
+    GAME_WINDOW=$(window_of "$GAME_PID")
+    if [ -z "$GAME_WINDOW" ]; then
+        fail "no window appeared"
+        kill "$GAME_PID" 2> /dev/null
+        finish
+    fi
+}
+
+title() {
+    xdotool getwindowname "$GAME_WINDOW"
+}
+
+alive() {
+    kill -0 "$GAME_PID" 2> /dev/null
+}
+
+# wait_title TEXT: true once the window has exactly this title; false at
+# once when the game has ended.
+wait_title() {
+    local deadline=$((SECONDS + SHOW_TIMEOUT))
+    while [ "$(title)" != "$1" ]; do
+        [ $SECONDS -ge $deadline ] && return 1
+        alive || return 1
+        sleep 0.2
+    done
+}
+
+# The whole seconds left in the title while a level is played, else nothing.
+countdown() {
+    title | sed -nE "s/$PLAYING_TITLE_SED/\1/p"
+}
+
+# wait_countdown_below N: true once the title counts down below N; each
+# change of the title is a played frame drawn.
+wait_countdown_below() {
+    local deadline=$((SECONDS + SHOW_TIMEOUT)) left
+    while :; do
+        left=$(countdown)
+        [ -n "$left" ] && [ "$left" -lt "$1" ] && return 0
+        [ $SECONDS -ge $deadline ] && return 1
+        alive || return 1
+        sleep 0.2
+    done
+}
+
+# played_frames N: true once the title has counted down N times more. The
+# first change may come from a frame that polled its keys before the caller
+# pressed one; from the second on, each is a frame that saw the keys as they
+# are now.
+played_frames() {
+    local i left
+    for ((i = 0; i < $1; i++)); do
+        left=$(countdown)
+        wait_countdown_below "${left:-0}" || return 1
+    done
+}
+
+# press KEY: down and up, as a player taps it; the game acts on the release.
+press() {
+    xdotool keydown "$1"
+    sleep 0.2
+    xdotool keyup "$1"
+}
+
+# end_with_escape: Escape (if the game still runs) must end the run with exit
+# code 0, no error lines on stdout and nothing on stderr.
+end_with_escape() {
+    if alive; then
+        press Escape
+        if ! wait_for_exit "$GAME_PID" "$RUN_TIMEOUT"; then
+            fail "Escape did not end the game"
+            kill "$GAME_PID"
+        fi
+    fi
+    wait "$GAME_PID"
+    expect_eq "exit code after Escape" "$?" 0
+    expect_eq "error lines on stdout" "$(error_lines "$WORK/out")" ""
+    expect_eq "standard error" "$(cat "$WORK/err")" ""
+}
+
+# Pixel classes and comparisons of xwd screenshots (32 bits a pixel, as the
+# virtual X server gives them).
+cat > "$WORK/shot.py" << 'PY'
+import struct
+import sys
+
+def read(path):
+    data = open(path, 'rb').read()
+    f = struct.unpack('>25I', data[:100])
+    header_size, width, height, byte_order = f[0], f[4], f[5], f[7]
+    bits, bpl, masks, ncolors = f[11], f[12], f[14:17], f[19]
+    if bits != 32:
+        sys.exit('unexpected %d bits a pixel' % bits)
+    pix = data[header_size + 12 * ncolors:]
+    shifts = [(m, (m & -m).bit_length() - 1) for m in masks]
+    order = 'little' if byte_order == 0 else 'big'
+    def rgb(x, y):
+        v = int.from_bytes(pix[y * bpl + 4 * x:y * bpl + 4 * x + 4], order)
+        return tuple((v & m) >> s for m, s in shifts)
+    return width, height, rgb
+
+# The overlay's result colours, (0.2, 1, 0.2) and (1, 0.2, 0.2): pure glyph
+# pixels only, far from the scene's lit greens and the hood's dark red.
+CLASSES = {
+    'green': lambda r, g, b: g >= 230 and r <= 90 and b <= 90,
+    'red': lambda r, g, b: r >= 230 and g <= 90 and b <= 90,
+}
+
+def box(args):
+    return range(int(args[1]), int(args[3])), range(int(args[0]), int(args[2]))
+
+cmd = sys.argv[1]
+if cmd == 'count':
+    _, _, rgb = read(sys.argv[2])
+    test = CLASSES[sys.argv[3]]
+    rows, cols = box(sys.argv[4:8])
+    print(sum(1 for y in rows for x in cols if test(*rgb(x, y))))
+elif cmd == 'differ':
+    # Per cent of the box's pixels that changed by more than a little.
+    _, _, a = read(sys.argv[2])
+    _, _, b = read(sys.argv[3])
+    rows, cols = box(sys.argv[4:8])
+    changed = sum(1 for y in rows for x in cols
+                  if max(abs(p - q) for p, q in zip(a(x, y), b(x, y))) > 24)
+    print(100 * changed // (len(rows) * len(cols)))
+PY
+
+# shot NAME: a screenshot of the game's window in $WORK/NAME.xwd.
+shot() {
+    xwd -silent -id "$GAME_WINDOW" > "$WORK/$1.xwd"
+}
+
+# count_in NAME CLASS "x0 y0 x1 y1": pixels of the class (green or red) in
+# that box (top row first) of screenshot NAME.
+count_in() {
+    # shellcheck disable=SC2086  # the box is four words
+    python3 "$WORK/shot.py" count "$WORK/$1.xwd" "$2" $3
+}
+
+# view_change A B "x0 y0 x1 y1": per cent of the box's pixels that differ
+# between screenshots A and B.
+view_change() {
+    # shellcheck disable=SC2086  # the box is four words
+    python3 "$WORK/shot.py" differ "$WORK/$1.xwd" "$WORK/$2.xwd" $3
+}

@@ -18,12 +18,7 @@ start_game() {
     # Started directly (no timeout wrapper), so that its pid owns the window.
     (cd "$1" && exec ./forest < /dev/null > "$WORK/out" 2> "$WORK/err") &
     GAME_PID=$!
-    GAME_WINDOW=$(window_of "$GAME_PID")
-    if [ -z "$GAME_WINDOW" ]; then
-        fail "no window appeared"
-        kill "$GAME_PID" 2> /dev/null
-        finish
-    fi
+    await_game_window
 }
 
 # quit_game [EXPECTED-STDOUT-ERRORS]: Escape acts when it is let go; the run

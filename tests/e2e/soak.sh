@@ -14,10 +14,6 @@
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
 
-MENU_TITLE="PRESS ENTER TO START   |   VYK 2024"
-LOST_TITLE="PRESS ENTER TO RESTART  |   VYK 2024"
-PLAYING_TITLE_SED='^TIME: ([0-9]+)   \|   VYK 2024$'
-
 # Rounds in all, and how many of them count as warm-up (every level played
 # once, so caches of the driver and the allocator have settled).
 ROUNDS=15
@@ -34,9 +30,6 @@ MIN_JUDGED_ROUNDS=$((WARMUP_ROUNDS + 2 * RSS_WINDOW))
 # out the scratch memory a frame holds only while it is drawn.
 RSS_READINGS=5
 RSS_READING_PAUSE=0.3
-# Frames of the software renderer take a second or more; every wait for
-# something the game shows gets this long.
-SHOW_TIMEOUT=90
 # Played frames a movement key is held for, so that at least one frame sees
 # it (the first counted change may come from a frame polled before the press).
 MOVE_FRAMES=2
@@ -67,89 +60,10 @@ RESULT_BOX="40 190 440 290"
 # Glyph pixels of the result text, at least.
 RESULT_MIN_PIXELS=200
 
-# Pixels of the result colour "YOU WON!" is drawn in, (0.2, 1, 0.2), inside a
-# box of an xwd screenshot (32 bits a pixel, as the virtual X server gives
-# them): pure glyph pixels only, far from the scene's lit greens.
-cat > "$WORK/green.py" << 'PY'
-import struct
-import sys
-
-data = open(sys.argv[1], 'rb').read()
-f = struct.unpack('>25I', data[:100])
-header_size, byte_order, bits, bpl, masks, ncolors = f[0], f[7], f[11], f[12], f[14:17], f[19]
-if bits != 32:
-    sys.exit('unexpected %d bits a pixel' % bits)
-pix = data[header_size + 12 * ncolors:]
-shifts = [(m, (m & -m).bit_length() - 1) for m in masks]
-order = 'little' if byte_order == 0 else 'big'
-x0, y0, x1, y1 = (int(a) for a in sys.argv[2:6])
-n = 0
-for y in range(y0, y1):
-    for x in range(x0, x1):
-        v = int.from_bytes(pix[y * bpl + 4 * x:y * bpl + 4 * x + 4], order)
-        r, g, b = ((v & m) >> s for m, s in shifts)
-        if g >= 230 and r <= 90 and b <= 90:
-            n += 1
-print(n)
-PY
-
-title() {
-    xdotool getwindowname "$GAME_WINDOW"
-}
-
-alive() {
-    kill -0 "$GAME_PID" 2> /dev/null
-}
-
-# wait_title TEXT: true once the window has exactly this title.
-wait_title() {
-    local deadline=$((SECONDS + SHOW_TIMEOUT))
-    while [ "$(title)" != "$1" ]; do
-        [ $SECONDS -ge $deadline ] && return 1
-        alive || return 1
-        sleep 0.2
-    done
-}
-
-# The whole seconds left in the title while a level is played, else nothing.
-countdown() {
-    title | sed -nE "s/$PLAYING_TITLE_SED/\1/p"
-}
-
-# wait_countdown_below N: true once the title counts down below N; each
-# change of the title is a played frame drawn.
-wait_countdown_below() {
-    local deadline=$((SECONDS + SHOW_TIMEOUT)) left
-    while :; do
-        left=$(countdown)
-        [ -n "$left" ] && [ "$left" -lt "$1" ] && return 0
-        [ $SECONDS -ge $deadline ] && return 1
-        alive || return 1
-        sleep 0.2
-    done
-}
-
-# played_frames N: true once the title has counted down N times more.
-played_frames() {
-    local i left
-    for ((i = 0; i < $1; i++)); do
-        left=$(countdown)
-        wait_countdown_below "${left:-0}" || return 1
-    done
-}
-
-# press KEY: down and up, as a player taps it; the game acts on the release.
-press() {
-    xdotool keydown "$1"
-    sleep 0.2
-    xdotool keyup "$1"
-}
-
 # green_in_result: glyph pixels of "YOU WON!" in a fresh screenshot.
 green_in_result() {
-    xwd -silent -id "$GAME_WINDOW" > "$WORK/shot.xwd"
-    # shellcheck disable=SC2086  # the box is four words
-    python3 "$WORK/green.py" "$WORK/shot.xwd" $RESULT_BOX
+    shot result
+    count_in result green "$RESULT_BOX"
 }
 
 # wait_won: screenshots until "YOU WON!" shows.
@@ -247,12 +161,7 @@ fi
 xdotool mousemove 200 200
 (cd "$L" && MALLOC_MMAP_THRESHOLD_=$MMAP_THRESHOLD exec ./forest < /dev/null > "$WORK/out" 2> "$WORK/err") &
 GAME_PID=$!
-GAME_WINDOW=$(window_of "$GAME_PID")
-if [ -z "$GAME_WINDOW" ]; then
-    fail "no window appeared"
-    kill "$GAME_PID" 2> /dev/null
-    finish
-fi
+await_game_window
 xdotool windowfocus --sync "$GAME_WINDOW"
 wait_title "$MENU_TITLE" || fail "no menu title: [$(title)]"
 echo "menu shown; VmRSS $(rss_kb) KiB"
@@ -296,16 +205,6 @@ elif [ "$FAILURES" -eq 0 ]; then
 fi
 
 echo "== Escape ends the run with exit code 0 =="
-if alive; then
-    press Escape
-    if ! wait_for_exit "$GAME_PID" "$RUN_TIMEOUT"; then
-        fail "Escape did not end the game"
-        kill "$GAME_PID"
-    fi
-fi
-wait "$GAME_PID"
-expect_eq "exit code after Escape" "$?" 0
-expect_eq "error lines on stdout" "$(error_lines "$WORK/out")" ""
-expect_eq "standard error" "$(cat "$WORK/err")" ""
+end_with_escape
 
 finish
