@@ -127,12 +127,7 @@ void Geometry::drawInstanced(const std::vector<glm::mat4>& matrices) {
     GLuint instanceVbo = bindInstanceMatrices(matrices);
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(matrices.size()));
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindVertexArray(0);
-    // The vertex array still names the buffer; GL keeps its storage until the
-    // next instanced draw re-points locations 3..6.
-    glDeleteBuffers(1, &instanceVbo);
-    instanceVbo = 0;
+    releaseInstanceMatrices(instanceVbo);
 }
 
 void Geometry::drawLinesInstanced(const std::vector<glm::mat4>& matrices) {
@@ -154,8 +149,14 @@ void Geometry::drawLinesInstanced(const std::vector<glm::mat4>& matrices) {
     glLineWidth(LINE_WIDTH);
     glDrawElementsInstanced(GL_LINES, indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(matrices.size()));
+    releaseInstanceMatrices(instanceVbo);
+}
+
+void Geometry::releaseInstanceMatrices(GLuint& instanceVbo) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
+    // The vertex array still names the buffer; GL keeps its storage until the
+    // next instanced draw re-points locations 3..6.
     glDeleteBuffers(1, &instanceVbo);
     instanceVbo = 0;
 }

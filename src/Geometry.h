@@ -82,6 +82,8 @@ private:
     // Binds a fresh buffer of the instance matrices and points locations 3..6
     // at it with divisor 1. Expects `vao` bound; returns the buffer to delete.
     GLuint bindInstanceMatrices(const std::vector<glm::mat4>& matrices) const;
+    // Unbinds the vertex array and deletes the per-draw instance buffer.
+    static void releaseInstanceMatrices(GLuint& instanceVbo);
 
     GLuint vao = 0;
     GLuint positionVbo = 0;
