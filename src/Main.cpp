@@ -1,13 +1,14 @@
 // Program entry: start-up, the frame loop and shutdown of the forest game.
 //
-// The shell owns the window, the GL context, the settings and the frame loop;
-// the game itself plugs in through six steps that run at fixed places:
-//   createPhysicsWorld     after the command line, before the settings files
-//   attachGameToWindow     after the input callbacks are registered
-//   assembleGame           after the initial GL state is set
-//   runGameFrame           every frame, after the event poll
-//   drawOverlay            every frame, after the fullscreen key
-//   releaseGameResources   once after the loop, while the context still exists
+// The shell owns the window, the GL context, the settings, the clock and the
+// frame loop; the game itself (GameFrame) plugs in through six steps that run
+// at fixed places:
+//   createPhysicsWorld   after the command line, before the settings files
+//   attachToWindow       after the input callbacks are registered
+//   assemble             after the initial GL state is set
+//   runFrame             every frame, after the event poll
+//   drawOverlay          every frame, after the fullscreen key
+//   release              once after the loop, while the context still exists
 //
 // Start-up failures of the window library, the window, the GL loader or the
 // framework print "ERROR: " and the reason on standard output, wait for one
@@ -22,27 +23,15 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "Bloom.h"
-#include "BulletPhysics.h"
 #include "DebugDrawer.h"
 #include "DebugOutput.h"
-#include "DirectionalLight.h"
-#include "Forrest.h"
-#include "ForrestPhysics.h"
 #include "Framework.h"
 #include "GameCamera.h"
+#include "GameFrame.h"
 #include "INIReader.h"
-#include "PerFrameUniforms.h"
-#include "PlayerController.h"
-#include "PointLight.h"
-#include "Shader.h"
-#include "Skybox.h"
 #include "Utils.h"
-#include "WinLoseState.h"
 
 namespace fs = std::filesystem;
 
@@ -91,236 +80,14 @@ static bool fKeyWasPressed = false;
 // The game
 // ---------------------------------------------------------------------------
 
-static const float GRAVITY_Y = -9.81f;  // metres per second squared
-static const int SOLVER_ITERATIONS = 15;
+// The game's physics world, scene, player and rendering components, and the
+// sequence of one frame; it lives for the whole run.
+static GameFrame game;
 
-static const char* SKY_VERTEX_SHADER = "assets/shaders/skybox.vert";
-static const char* SKY_FRAGMENT_SHADER = "assets/shaders/skybox.frag";
-// The cube map's face order: +X, -X, +Y, -Y, +Z, -Z.
-static const char* SKY_FACES[] = {
-    "assets/images/skybox/right.jpg", "assets/images/skybox/left.jpg",
-    "assets/images/skybox/top.jpg",   "assets/images/skybox/bottom.jpg",
-    "assets/images/skybox/front.jpg", "assets/images/skybox/back.jpg",
-};
-
-// The camera before the first level: up in the air behind the origin, looking
-// along -Z.
-static const glm::vec3 CAMERA_START_POSITION(0.0f, 5.0f, 20.0f);
-static const glm::vec3 CAMERA_WORLD_UP(0.0f, 1.0f, 0.0f);
-static const float CAMERA_START_YAW = -90.0f;
-static const float CAMERA_START_PITCH = 0.0f;
-
-// The physics library's DBG_DrawWireframe; F3 switches between it and 0.
-static const int DEBUG_MODE_WIREFRAME = 1;
-static const int DEBUG_MODE_OFF = 0;
-
-// The three levels: the key that starts each and its countdown in seconds
-// (the game state knows each level's fruit count).
-struct LevelStart {
-    int key;
-    int level;
-    float seconds;
-};
-static const LevelStart LEVEL_STARTS[] = {
-    {GLFW_KEY_1, 1, 400.0f},
-    {GLFW_KEY_2, 2, 300.0f},
-    {GLFW_KEY_3, 3, 200.0f},
-};
-
-// The one physics world. Never deleted: the player, the ground, the static
-// colliders and the fruit triggers stay in it until the process ends.
-static BulletPhysics* physics = nullptr;
-// Set while the game is assembled; F3 switches its mode.
-static DebugDrawer* debugDrawer = nullptr;
-// The camera, for the scroll callback; null until the game is assembled.
-static GameCamera* gCamera = nullptr;
-// The player's body, pose and steering; its cursor delta is written by the
-// cursor callback.
-static PlayerController player;
-
-// Owned from assembly until the release after the loop, in order of creation.
-static std::shared_ptr<Shader> skyShader;
-static std::vector<std::string> skyFaces;
-static std::shared_ptr<Skybox> skybox;
-static std::unique_ptr<Forrest> forrest;
-static std::unique_ptr<ForrestPhysics> forrestPhysics;
-static std::unique_ptr<GameCamera> camera;
-static std::unique_ptr<Bloom> bloom;
-static std::unique_ptr<DirectionalLight> dirLight;
-static std::unique_ptr<PointLight> pointLight;
-
-// The frame clock, in seconds of the window library's time.
-static float lastFrame = 0.0f;
-static float deltaTime = 0.0f;
-
-// The projection needs a finite ratio. A minimised window may report a 0 by 0
-// framebuffer; such a frame keeps the ratio of the last frame that had one.
-static float lastAspect = 1.0f;
-
-static float aspectRatio(int width, int height)
+// The window library's clock, the only clock of the game.
+static float clockSeconds()
 {
-    if (width > 0 && height > 0) {
-        lastAspect = static_cast<float>(width) / static_cast<float>(height);
-    }
-    return lastAspect;
-}
-
-// Creates the physics world.
-static void createPhysicsWorld()
-{
-    physics = new BulletPhysics();
-    btDiscreteDynamicsWorld* world = physics->getDynamicsWorld();
-    world->setGravity(btVector3(0.0f, GRAVITY_Y, 0.0f));
-    world->getSolverInfo().m_numIterations = SOLVER_ITERATIONS;
-}
-
-// Hands the window to the game state, which creates the overlay's text
-// renderer at the given window size.
-static void attachGameToWindow(GLFWwindow* window, float width, float height,
-                               const fs::path& assetRoot)
-{
-    gState.setWindow(window, width, height, assetRoot);
-    aspectRatio(static_cast<int>(width), static_cast<int>(height));
-}
-
-// Builds the sky, the forest scene, the physics debug drawer, the fruit
-// pickup, the camera, the player, the bloom stage (sized by the start-up
-// framebuffer) and the lights, ready for the first frame.
-static void assembleGame(const fs::path& assetRoot, int framebufferWidth, int framebufferHeight)
-{
-    skyShader = std::make_shared<Shader>(SKY_VERTEX_SHADER, SKY_FRAGMENT_SHADER);
-    for (const char* face : SKY_FACES) {
-        skyFaces.push_back((assetRoot / face).string());
-    }
-    skybox = std::make_shared<Skybox>(skyFaces, skyShader);
-    const GLuint skyTexture = skybox->getTextureID();
-
-    // The pond reflects the sky, so the scene must know the cube map before
-    // its assets are set up.
-    forrest = std::make_unique<Forrest>();
-    forrest->setCubemapTextureID(skyTexture);
-    forrest->init(physics, assetRoot);
-    gState.setForrest(forrest.get());
-
-    debugDrawer = new DebugDrawer();
-    physics->getDynamicsWorld()->setDebugDrawer(debugDrawer);
-    debugDrawer->setDebugMode(DEBUG_MODE_WIREFRAME);
-
-    // No fruit yet: the first level start places it and its triggers.
-    forrestPhysics = std::make_unique<ForrestPhysics>(*forrest, physics);
-    forrest->setForrestPhysics(forrestPhysics.get());
-
-    camera = std::make_unique<GameCamera>(CAMERA_START_POSITION, CAMERA_WORLD_UP, CAMERA_START_YAW,
-                                          CAMERA_START_PITCH);
-    player.setup(physics);
-    gCamera = camera.get();
-
-    bloom = std::make_unique<Bloom>(framebufferWidth, framebufferHeight);
-
-    dirLight = std::make_unique<DirectionalLight>(glm::vec3(DIRLIGHT_COLOR), glm::vec3(DIRLIGHT_DIR),
-                                                  true);
-    pointLight = std::make_unique<PointLight>(glm::vec3(POINTLIGHT_COLOR), glm::vec3(POINTLIGHT_POS),
-                                              glm::vec3(POINTLIGHT_ATTENUATION), true);
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    lastFrame = static_cast<float>(glfwGetTime());
-    deltaTime = 0.0f;
-}
-
-// The work of a frame in which a level is played: physics, debug lines,
-// figure, fruit, camera, then walking and jumping for the next steps.
-static void playFrame(GLFWwindow* window, float aspect)
-{
-    player.advancePhysics(deltaTime);
-
-    // Drawn straight into the window before the bloom pass, over everything.
-    const glm::mat4 viewProj =
-        camera->GetViewProjectionMatrix(aspect, GameCamera::NEAR_PLANE, GameCamera::FAR_PLANE);
-    physics->getDynamicsWorld()->debugDrawWorld();
-    glDisable(GL_DEPTH_TEST);
-    debugDrawer->flush(viewProj);
-    glEnable(GL_DEPTH_TEST);
-
-    const glm::vec3 p = player.poseFigure(*forrest);
-    forrestPhysics->checkFruits(player.rkBody);
-    player.steerCamera(p, *camera);
-    player.moveAndJump(p, *camera, window);
-}
-
-// One frame of the game, drawn into the window's back buffer.
-static void runGameFrame(GLFWwindow* window, int width, int height)
-{
-    // The pond animates with the clock of the previous frame.
-    forrest->setCameraPosition(camera->GetPosition());
-    forrest->setTime(lastFrame);
-
-    const float now = static_cast<float>(glfwGetTime());
-    deltaTime = now - lastFrame;
-    lastFrame = now;
-
-    if (gState.isPlaying()) {
-        gState.setTime(gState.getTime() - deltaTime);
-        if (!gState.hasTimeLeft()) {
-            gState.setTime(0.0f);
-            gState.setLost();
-        }
-    }
-    // A countdown that has just run out skips the played work: the frame
-    // already shows the lost screen.
-    if (gState.isPlaying()) {
-        playFrame(window, aspectRatio(width, height));
-    }
-
-    const float aspect = aspectRatio(width, height);
-    setPerFrameUniforms(forrest->getShader().get(), *camera, *dirLight, *pointLight, aspect,
-                        _draw_normals, _draw_texcoords);
-    setPerFrameUniforms(forrest->getEnvShader().get(), *camera, *dirLight, *pointLight, aspect,
-                        _draw_normals, _draw_texcoords);
-    setPerFrameUniforms(forrest->getlSysShader().get(), *camera, *dirLight, *pointLight, aspect,
-                        _draw_normals, _draw_texcoords);
-
-    bloom->beginScene();
-    forrest->drawSceneObjects();
-    forrest->drawBloomObjects();
-    skybox->draw(*camera, aspect);
-    bloom->endScene();
-
-    // Held down, these end the current state in any state, the menu included;
-    // with both held the level counts as won.
-    if (glfwGetKey(window, GLFW_KEY_L) == GLFW_PRESS) {
-        gState.setLost();
-    }
-    if (glfwGetKey(window, GLFW_KEY_P) == GLFW_PRESS) {
-        gState.setWon();
-    }
-}
-
-// The text overlay and the window title of this frame.
-static void drawOverlay()
-{
-    gState.render();
-}
-
-// Releases the game's GL objects while the context still exists. The physics
-// world, with every body still in it, and the overlay's text renderer live on
-// until the process ends.
-static void releaseGameResources()
-{
-    bloom.reset();
-    forrestPhysics.reset();
-    gState.setForrest(nullptr);
-    forrest.reset();
-    skybox.reset();
-    skyFaces.clear();
-    skyShader.reset();
-    if (debugDrawer != nullptr) {
-        // The world outlives the drawer; it must not keep a dangling pointer.
-        physics->getDynamicsWorld()->setDebugDrawer(nullptr);
-        delete debugDrawer;
-        debugDrawer = nullptr;
-    }
+    return static_cast<float>(glfwGetTime());
 }
 
 // ---------------------------------------------------------------------------
@@ -339,23 +106,6 @@ static void framebuffer_size_callback(GLFWwindow* /*window*/, int width, int hei
     window_height = height;
 }
 
-// 1, 2 or 3 in the menu starts that level: fresh fruit and triggers, its
-// countdown, and the rest of this frame is already played.
-static void startLevel(int key)
-{
-    if (!gState.isMenu()) {
-        return;
-    }
-    for (const LevelStart& start : LEVEL_STARTS) {
-        if (start.key == key) {
-            gState.setLevel(start.level);
-            gState.setTime(start.seconds);
-            gState.setPlaying();
-            return;
-        }
-    }
-}
-
 static void key_callback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
 {
     // Keys act when they are let go, so a held key never repeats its action.
@@ -363,10 +113,15 @@ static void key_callback(GLFWwindow* window, int key, int /*scancode*/, int acti
         return;
     }
     switch (key) {
+    // 1, 2 or 3 in the menu starts that level.
     case GLFW_KEY_1:
+        game.startLevel(1);
+        break;
     case GLFW_KEY_2:
+        game.startLevel(2);
+        break;
     case GLFW_KEY_3:
-        startLevel(key);
+        game.startLevel(3);
         break;
     case GLFW_KEY_N:
         _draw_normals = !_draw_normals;
@@ -378,9 +133,7 @@ static void key_callback(GLFWwindow* window, int key, int /*scancode*/, int acti
         glfwSetWindowShouldClose(window, GLFW_TRUE);
         break;
     case GLFW_KEY_ENTER:
-        if (gState.isLost() || gState.isWon()) {
-            gState.setMenu();
-        }
+        game.returnToMenu();
         break;
     case GLFW_KEY_F1:
         _wireframe = !_wireframe;
@@ -395,10 +148,11 @@ static void key_callback(GLFWwindow* window, int key, int /*scancode*/, int acti
         }
         break;
     case GLFW_KEY_F3:
-        if (debugDrawer != nullptr) {
-            debugDrawer->setDebugMode(debugDrawer->getDebugMode() == DEBUG_MODE_OFF
-                                          ? DEBUG_MODE_WIREFRAME
-                                          : DEBUG_MODE_OFF);
+        if (DebugDrawer* debugDrawer = game.getDebugDrawer()) {
+            // Between the physics library's wireframe lines and none.
+            debugDrawer->setDebugMode(debugDrawer->getDebugMode() == GameFrame::DEBUG_MODE_OFF
+                                          ? GameFrame::DEBUG_MODE_WIREFRAME
+                                          : GameFrame::DEBUG_MODE_OFF);
         }
         break;
     default:
@@ -415,8 +169,8 @@ static void mouse_button_callback(GLFWwindow* /*window*/, int /*button*/, int /*
 // The wheel zooms in every state.
 static void scroll_callback(GLFWwindow* /*window*/, double /*xoffset*/, double yoffset)
 {
-    if (gCamera != nullptr) {
-        gCamera->ProcessMouseScroll(static_cast<float>(yoffset));
+    if (GameCamera* camera = game.getCamera()) {
+        camera->ProcessMouseScroll(static_cast<float>(yoffset));
     }
 }
 
@@ -435,7 +189,7 @@ static void cursor_position_callback(GLFWwindow* /*window*/, double x, double y)
         firstMouse = false;
         return;
     }
-    player.g_mouseDeltaX = static_cast<float>(x - lastCX);
+    game.getPlayer().g_mouseDeltaX = static_cast<float>(x - lastCX);
     lastCX = x;
     lastCY = y;
 }
@@ -536,7 +290,7 @@ int main(int argc, char** argv)
     CMDLineArgs args;
     vykParseArgs(args, argc, argv);
 
-    createPhysicsWorld();
+    game.createPhysicsWorld();
 
     INIReader windowSettings(WINDOW_SETTINGS_FILE);
     window_width = windowSizeSetting(windowSettings.GetInteger("window", "width", DEFAULT_WINDOW_WIDTH));
@@ -616,8 +370,8 @@ int main(int argc, char** argv)
     glfwSetScrollCallback(window, scroll_callback);
     glfwSetCursorPosCallback(window, cursor_position_callback);
 
-    attachGameToWindow(window, static_cast<float>(window_width), static_cast<float>(window_height),
-                       assetRoot);
+    game.attachToWindow(window, static_cast<float>(window_width), static_cast<float>(window_height),
+                        assetRoot);
 
     glClearColor(CLEAR_COLOR[0], CLEAR_COLOR[1], CLEAR_COLOR[2], CLEAR_COLOR[3]);
     if (depthTest) {
@@ -632,15 +386,17 @@ int main(int argc, char** argv)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     }
 
-    assembleGame(assetRoot, framebufferWidth, framebufferHeight);
+    game.assemble(assetRoot, framebufferWidth, framebufferHeight, clockSeconds());
 
     while (!glfwWindowShouldClose(window)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glfwPollEvents();
 
-        runGameFrame(window, window_width, window_height);
+        game.runFrame(clockSeconds(),
+                      GameFrame::View{window_width, window_height, _draw_normals, _draw_texcoords},
+                      GameFrame::pollKeys(window));
         handleFullscreenKey(window, fullscreen);
-        drawOverlay();
+        game.drawOverlay();
 
         glfwSwapBuffers(window);
 
@@ -652,7 +408,7 @@ int main(int argc, char** argv)
         }
     }
 
-    releaseGameResources();
+    game.release();
     destroyFramework();
     glfwTerminate();
     return 0;

@@ -131,6 +131,10 @@ void PlayerController::moveAndJump(const glm::vec3& p, const GameCamera& camera,
 
 void PlayerController::moveAndJump(const glm::vec3& p, const GameCamera& camera,
                                    GLFWwindow* window) {
+    moveAndJump(p, camera, pollKeys(window));
+}
+
+PlayerController::Keys PlayerController::pollKeys(GLFWwindow* window) {
     Keys keys;
     keys.forward = glfwGetKey(window, GLFW_KEY_W) == GLFW_PRESS;
     keys.left = glfwGetKey(window, GLFW_KEY_A) == GLFW_PRESS;
@@ -138,7 +142,7 @@ void PlayerController::moveAndJump(const glm::vec3& p, const GameCamera& camera,
     keys.right = glfwGetKey(window, GLFW_KEY_D) == GLFW_PRESS;
     // Read before any velocity changes, like the others.
     keys.jump = glfwGetKey(window, GLFW_KEY_SPACE) == GLFW_PRESS;
-    moveAndJump(p, camera, keys);
+    return keys;
 }
 
 bool PlayerController::isGrounded(const glm::vec3& p, const btRigidBody* body) {

@@ -122,6 +122,8 @@ public:
     void moveAndJump(const glm::vec3& p, const GameCamera& camera, const Keys& keys);
     // The same with the keys polled from the window (pressed = held).
     void moveAndJump(const glm::vec3& p, const GameCamera& camera, GLFWwindow* window);
+    // W, A, S, D and Space as the window library last saw them.
+    static Keys pollKeys(GLFWwindow* window);
 
     // True when p is at most GROUNDED_MAX_HEIGHT high and the body's vertical
     // speed is below GROUNDED_MAX_VERTICAL_SPEED either way. Only the plane

@@ -415,15 +415,6 @@ float uniformFloat(const Shader& s, const char* name) {
     return v;
 }
 
-// The bushes ask for wide lines; a forward-compatible core context refuses
-// widths above 1 with GL_INVALID_VALUE and draws them one pixel wide. That is
-// the only error a scene draw may leave behind.
-void drainWideLineError() {
-    const GLenum e = glGetError();
-    EXPECT_TRUE(e == GL_NO_ERROR || e == GL_INVALID_VALUE) << "GL error " << e;
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 // The game's asset root: the repository, which holds "assets".
 std::filesystem::path assetRoot() { return std::filesystem::path(FOREST_SOURCE_DIR); }
 
@@ -533,7 +524,7 @@ TEST_F(ForrestGL, SceneIsDrawnInItsFixedOrderOneInstancedDrawPerMesh) {
     gltest::RenderTarget target(64, 64);
     DrawRecorder rec;
     scene->drawSceneObjects();
-    drainWideLineError();
+    gltest::drainWideLineError();
 
     const GLint tex = static_cast<GLint>(scene->getShader()->getProgram());
     const GLint env = static_cast<GLint>(scene->getEnvShader()->getProgram());
@@ -709,7 +700,7 @@ TEST_F(ForrestGL, WholeForestFromTheStartCameraIsNeitherBlankNorUniform) {
         setPerFrameUniforms(s.get(), camera, dirLight, pointLight, aspect, false, false);
     scene->setCameraPosition(camera.position);
     scene->drawSceneObjects();
-    drainWideLineError();
+    gltest::drainWideLineError();
     scene->drawBloomObjects();
 
     const std::vector<uint8_t> px = target.pixels();

@@ -68,6 +68,13 @@ GLFWwindow* window()
     return g_window;
 }
 
+void drainWideLineError()
+{
+    const GLenum e = glGetError();
+    EXPECT_TRUE(e == GL_NO_ERROR || e == GL_INVALID_VALUE) << "GL error " << e;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 RenderTarget::RenderTarget(int width, int height) : m_width(width), m_height(height)
 {
     glGenTextures(1, &m_color);

@@ -45,6 +45,12 @@ private:
     int m_height = 0;
 };
 
+// The bushes ask for wide lines; a forward-compatible core context refuses
+// widths above 1 with GL_INVALID_VALUE and draws them one pixel wide. That is
+// the only error a scene draw may leave behind: this takes it (and fails on
+// any other).
+void drainWideLineError();
+
 // A fixture whose tests all run with the shared context current and with no
 // GL error pending at the start; each test ends by checking for new GL errors.
 class GLTest : public ::testing::Test {
