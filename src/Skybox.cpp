@@ -47,6 +47,8 @@ constexpr GLsizei CUBE_INDEX_COUNT = sizeof(CUBE_INDICES) / sizeof(CUBE_INDICES[
 
 constexpr int RGB_CHANNELS = 3;
 constexpr GLint SKY_UNIT = 0;
+// stb_image packs rows tightly, whatever their length in bytes.
+constexpr GLint TIGHT_ROWS = 1;
 
 }  // namespace
 
@@ -87,6 +89,9 @@ Skybox::Skybox(const std::vector<std::string>& faces, std::shared_ptr<Shader> sk
     bool loaded[FACE_COUNT] = {};
     int loadedWidth = 0;
     int loadedHeight = 0;
+    GLint foundAlignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &foundAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, TIGHT_ROWS);
     for (size_t i = 0; i < FACE_COUNT; ++i) {
         stbi_set_flip_vertically_on_load(0);
         int width = 0;
@@ -121,6 +126,7 @@ Skybox::Skybox(const std::vector<std::string>& faces, std::shared_ptr<Shader> sk
                          loadedWidth, loadedHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, black.data());
         }
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, foundAlignment);
 }
 
 Skybox::~Skybox()
