@@ -272,6 +272,49 @@ TEST_F(SkyboxTest, RowsOfAnyLengthArriveIntactWhateverUnpackAlignmentWasSet)
     }
 }
 
+TEST_F(SkyboxTest, FaceOfAnotherSizeShowsBlackAtTheSizeMostFacesShare)
+{
+    struct OddFace {
+        const char* what;
+        int face;
+        int width;
+        int height;
+    };
+    const OddFace cases[] = {
+        {"smaller last face", 5, FACE_SIZE / 2, FACE_SIZE / 2},
+        {"larger first face", 0, FACE_SIZE * 2, FACE_SIZE * 2},
+        {"face not square", 2, FACE_SIZE, FACE_SIZE / 2},
+    };
+    const std::vector<unsigned char> black(FACE_SIZE * FACE_SIZE * 3, 0);
+    const auto shader = skyShader();
+    RenderTarget target(SCREEN, SCREEN);
+    for (const OddFace& odd : cases) {
+        std::vector<std::string> paths = faces;
+        // White, so that an odd face that got through would show.
+        paths[odd.face] = writeFace(std::string("odd_") + FACE_NAMES[odd.face] + "_" +
+                                        std::to_string(odd.width) + "x" +
+                                        std::to_string(odd.height) + ".png",
+                                    odd.width, odd.height,
+                                    std::vector<unsigned char>(odd.width * odd.height * 3, 255));
+        testing::internal::CaptureStdout();
+        Skybox sky(paths, shader);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Failed to load texture: " + paths[odd.face] + "\n")
+            << odd.what;
+
+        const FaceTexels refused = readFace(sky.getTextureID(), odd.face);
+        EXPECT_EQ(refused.width, FACE_SIZE) << odd.what;
+        EXPECT_EQ(refused.height, FACE_SIZE) << odd.what;
+        EXPECT_EQ(refused.rgb, black) << odd.what;
+        // An incomplete cube map would sample black in every direction.
+        for (int i = 0; i < 6; ++i) {
+            const glm::u8vec3 expected = i == odd.face ? glm::u8vec3(0, 0, 0) : FACE_COLOURS[i];
+            expectColour(centreOfSky(sky, target, LOOK[i]), expected,
+                         std::string(odd.what) + " " + FACE_NAMES[i]);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
