@@ -47,6 +47,42 @@ constexpr GLsizei CUBE_INDEX_COUNT = sizeof(CUBE_INDICES) / sizeof(CUBE_INDICES[
 
 constexpr int RGB_CHANNELS = 3;
 constexpr GLint SKY_UNIT = 0;
+// stb_image packs rows tightly, whatever their length in bytes.
+constexpr GLint TIGHT_ROWS = 1;
+
+struct FreeImage {
+    void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
+};
+
+// A decoded face; no pixels when the file could not be read or decoded.
+struct FaceImage {
+    std::unique_ptr<unsigned char, FreeImage> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// The edge length of the cube map: the square size that most decoded faces
+// share, the earliest face's on a tie, so that one odd face cannot take the
+// others down with it, not even when it comes first. 0 when no face is square.
+int sharedEdge(const FaceImage (&images)[Skybox::FACE_COUNT])
+{
+    int edge = 0;
+    int mostFaces = 0;
+    for (const FaceImage& candidate : images) {
+        if (!candidate.pixels || candidate.width != candidate.height)
+            continue;
+        int faces = 0;
+        for (const FaceImage& other : images) {
+            if (other.pixels && other.width == candidate.width && other.height == candidate.width)
+                ++faces;
+        }
+        if (faces > mostFaces) {
+            edge = candidate.width;
+            mostFaces = faces;
+        }
+    }
+    return edge;
+}
 
 }  // namespace
 
@@ -84,43 +120,35 @@ Skybox::Skybox(const std::vector<std::string>& faces, std::shared_ptr<Shader> sk
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 
-    bool loaded[FACE_COUNT] = {};
-    int loadedWidth = 0;
-    int loadedHeight = 0;
+    FaceImage images[FACE_COUNT];
     for (size_t i = 0; i < FACE_COUNT; ++i) {
         stbi_set_flip_vertically_on_load(0);
-        int width = 0;
-        int height = 0;
         int fileChannels = 0;
-        unsigned char* data =
-            stbi_load(faces[i].c_str(), &width, &height, &fileChannels, RGB_CHANNELS);
-        if (!data) {
-            std::cout << "Failed to load texture: " << faces[i] << std::endl;
-            continue;
-        }
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGB, width,
-                     height, 0, GL_RGB, GL_UNSIGNED_BYTE, data);
-        stbi_image_free(data);
-        if (loadedWidth == 0) {
-            loadedWidth = width;
-            loadedHeight = height;
-        }
-        loaded[i] = true;
+        images[i].pixels.reset(stbi_load(faces[i].c_str(), &images[i].width, &images[i].height,
+                                         &fileChannels, RGB_CHANNELS));
     }
+    const int edge = sharedEdge(images);
 
-    // GL treats a cube map with a face missing as incomplete and samples the
-    // whole of it as black. A black face of the others' size keeps the faces
-    // that did load visible.
-    if (loadedWidth > 0) {
-        const std::vector<unsigned char> black(
-            static_cast<size_t>(loadedWidth) * static_cast<size_t>(loadedHeight) * RGB_CHANNELS, 0);
-        for (size_t i = 0; i < FACE_COUNT; ++i) {
-            if (loaded[i])
-                continue;
-            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGB,
-                         loadedWidth, loadedHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, black.data());
+    // GL treats a cube map with a face missing, or of another size, as
+    // incomplete and samples the whole of it as black. A black face of the
+    // shared size keeps the faces that did load visible.
+    const std::vector<unsigned char> black(
+        static_cast<size_t>(edge) * static_cast<size_t>(edge) * RGB_CHANNELS, 0);
+    GLint foundAlignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &foundAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, TIGHT_ROWS);
+    for (size_t i = 0; i < FACE_COUNT; ++i) {
+        const FaceImage& image = images[i];
+        const unsigned char* pixels = image.pixels.get();
+        if (!pixels || image.width != edge || image.height != edge) {
+            std::cout << "Failed to load texture: " << faces[i] << std::endl;
+            pixels = black.data();
         }
+        if (edge > 0)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(i), 0, GL_RGB, edge,
+                         edge, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, foundAlignment);
 }
 
 Skybox::~Skybox()

@@ -8,10 +8,13 @@
 //    reported on standard error and leaves a skybox that draws nothing and has
 //    no texture (getTextureID() == 0).
 //  - Each face is decoded as 8-bit RGB (an alpha channel is dropped), not
-//    flipped, and uploaded tightly packed: the GL unpack alignment must be 1,
-//    as the text renderer leaves it. A face that cannot be read or decoded is
-//    reported on standard output ("Failed to load texture: <path>") and shows
-//    black; the other faces still show.
+//    flipped, and uploaded tightly packed: the sky sets the GL unpack
+//    alignment to 1 for its uploads and puts back the value it found.
+//  - The faces of a cube map are square and of one size: the square size that
+//    most faces share (the earliest face's on a tie). A face that cannot be
+//    read or decoded, is not square or has another size is reported on
+//    standard output ("Failed to load texture: <path>") and shows black at
+//    that size; the other faces still show.
 //  - draw() runs inside the bloom stage's scene pass after the scene: the
 //    shader puts the cube at the far plane and the depth function is
 //    less-or-equal while it draws, so the sky fills only what the scene left

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -294,4 +295,13 @@ TEST_F(ShaderDeathTest, MissingStageFileStopsBeforeAnyGLWork)
     const std::string missing = assets.name("missing.frag");
     EXPECT_EXIT((prepareFatalStopChild(), Shader(vert, missing)), ::testing::ExitedWithCode(1),
                 "Could not find shader file: " + missing + "\n");
+}
+
+TEST_F(ShaderDeathTest, StageFileThatCannotBeReadStopsWithItsPath)
+{
+    // Found by the lookup, opens like a file, fails on the first read.
+    const std::string directory = assets.name("directory.vert");
+    std::filesystem::create_directories(assets.path("directory.vert"));
+    EXPECT_EXIT((prepareFatalStopChild(), Shader(directory, frag)), ::testing::ExitedWithCode(1),
+                "Unable to load file\\[" + assets.path("directory.vert").string() + "\\]!\n");
 }

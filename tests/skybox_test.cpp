@@ -48,20 +48,47 @@ fs::path faceDir()
 // The game's faces are JPEG; these are lossless PNG so that the colours
 // compare exactly (stb_image decodes both through the same call, and its JPEG
 // writer trips the undefined-behaviour sanitizer).
-std::vector<std::string> writeFaces()
+std::string writeFace(const std::string& fileName, int width, int height,
+                      const std::vector<unsigned char>& rgb)
 {
     fs::create_directories(faceDir());
+    const std::string path = (faceDir() / fileName).string();
+    EXPECT_NE(stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3), 0);
+    return path;
+}
+
+std::vector<std::string> writeFaces()
+{
     std::vector<std::string> paths;
     for (int i = 0; i < 6; ++i) {
         std::vector<unsigned char> rgb;
         for (int p = 0; p < FACE_SIZE * FACE_SIZE; ++p)
             rgb.insert(rgb.end(), {FACE_COLOURS[i].r, FACE_COLOURS[i].g, FACE_COLOURS[i].b});
-        const std::string path = (faceDir() / (std::string(FACE_NAMES[i]) + ".png")).string();
-        EXPECT_NE(stbi_write_png(path.c_str(), FACE_SIZE, FACE_SIZE, 3, rgb.data(), FACE_SIZE * 3),
-                  0);
-        paths.push_back(path);
+        paths.push_back(writeFace(std::string(FACE_NAMES[i]) + ".png", FACE_SIZE, FACE_SIZE, rgb));
     }
     return paths;
+}
+
+// One face of a cube map as GL holds it: its size and its texels, tightly
+// packed RGB.
+struct FaceTexels {
+    GLint width = 0;
+    GLint height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+FaceTexels readFace(GLuint cubeMap, int face)
+{
+    const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face);
+    FaceTexels texels;
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &texels.width);
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &texels.height);
+    texels.rgb.resize(static_cast<size_t>(texels.width) * static_cast<size_t>(texels.height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.rgb.data());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return texels;
 }
 
 class SkyboxTest : public GLTest {
@@ -213,6 +240,78 @@ TEST_F(SkyboxTest, FourChannelFaceIsUploadedAsRgbWithoutAlpha)
                               readBack[p * 4 + 3]),
                   glm::u8vec4(texel.r, texel.g, texel.b, 255))
             << "texel " << p;
+    }
+}
+
+TEST_F(SkyboxTest, RowsOfAnyLengthArriveIntactWhateverUnpackAlignmentWasSet)
+{
+    // Five RGB texels make rows of 15 bytes, which any alignment above 1 pads;
+    // every texel differs, so a shifted row shows.
+    constexpr int ODD_SIZE = 5;
+    std::vector<std::vector<unsigned char>> images;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) {
+        std::vector<unsigned char> rgb;
+        for (int b = 0; b < ODD_SIZE * ODD_SIZE * 3; ++b)
+            rgb.push_back(static_cast<unsigned char>(i * 37 + b * 3));
+        paths.push_back(
+            writeFace(std::string(FACE_NAMES[i]) + "_odd.png", ODD_SIZE, ODD_SIZE, rgb));
+        images.push_back(rgb);
+    }
+
+    const auto shader = skyShader();
+    for (const GLint alignment : {4, 8}) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        Skybox sky(paths, shader);
+        GLint after = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &after);
+        EXPECT_EQ(after, alignment);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(readFace(sky.getTextureID(), i).rgb, images[i])
+                << "alignment " << alignment << ", " << FACE_NAMES[i];
+    }
+}
+
+TEST_F(SkyboxTest, FaceOfAnotherSizeShowsBlackAtTheSizeMostFacesShare)
+{
+    struct OddFace {
+        const char* what;
+        int face;
+        int width;
+        int height;
+    };
+    const OddFace cases[] = {
+        {"smaller last face", 5, FACE_SIZE / 2, FACE_SIZE / 2},
+        {"larger first face", 0, FACE_SIZE * 2, FACE_SIZE * 2},
+        {"face not square", 2, FACE_SIZE, FACE_SIZE / 2},
+    };
+    const std::vector<unsigned char> black(FACE_SIZE * FACE_SIZE * 3, 0);
+    const auto shader = skyShader();
+    RenderTarget target(SCREEN, SCREEN);
+    for (const OddFace& odd : cases) {
+        std::vector<std::string> paths = faces;
+        // White, so that an odd face that got through would show.
+        paths[odd.face] = writeFace(std::string("odd_") + FACE_NAMES[odd.face] + "_" +
+                                        std::to_string(odd.width) + "x" +
+                                        std::to_string(odd.height) + ".png",
+                                    odd.width, odd.height,
+                                    std::vector<unsigned char>(odd.width * odd.height * 3, 255));
+        testing::internal::CaptureStdout();
+        Skybox sky(paths, shader);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Failed to load texture: " + paths[odd.face] + "\n")
+            << odd.what;
+
+        const FaceTexels refused = readFace(sky.getTextureID(), odd.face);
+        EXPECT_EQ(refused.width, FACE_SIZE) << odd.what;
+        EXPECT_EQ(refused.height, FACE_SIZE) << odd.what;
+        EXPECT_EQ(refused.rgb, black) << odd.what;
+        // An incomplete cube map would sample black in every direction.
+        for (int i = 0; i < 6; ++i) {
+            const glm::u8vec3 expected = i == odd.face ? glm::u8vec3(0, 0, 0) : FACE_COLOURS[i];
+            expectColour(centreOfSky(sky, target, LOOK[i]), expected,
+                         std::string(odd.what) + " " + FACE_NAMES[i]);
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -32,6 +31,7 @@ void main()
 namespace {
 
 const GLint NO_LOCATION = -1;
+const std::streamsize SOURCE_CHUNK_BYTES = 4096;
 
 // Reads an info log of the reported length; a length of 0 still yields a
 // terminated (empty) text.
@@ -127,9 +127,15 @@ bool Shader::loadShader(const std::string& fileOrSource, GLenum type, GLuint& sh
     } else {
         const std::string path = vykFindShaderFile(fileOrSource);
         std::ifstream file(path, std::ios::in | std::ios::binary);
-        if (!file.good())
+        // A directory opens "good" and only fails once read. Reading through
+        // the stream, not its buffer, turns that into badbit rather than an
+        // exception that would end the game without a word; a file that did
+        // not open reads nothing and never reaches its end either.
+        char chunk[SOURCE_CHUNK_BYTES];
+        while (file.read(chunk, SOURCE_CHUNK_BYTES) || file.gcount() > 0)
+            source.append(chunk, static_cast<size_t>(file.gcount()));
+        if (file.bad() || !file.eof())
             vykFatalStop("Unable to load file[" + path + "]!");
-        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     shaderObject = glCreateShader(type);
