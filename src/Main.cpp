@@ -468,14 +468,21 @@ static int errorExit(const std::string& reason)
 
 // The directory under which the game finds its models, sky faces and font:
 // the program's own directory, or its parent when the program sits in a build
-// folder next to "assets". Only one level up is tried. The path is normalised
-// so that a program started as "./forest" from its build folder counts
-// "build/." as the build folder itself, whose parent is the project.
+// folder next to "assets". Only one level up is tried. The program is the
+// file that runs, as the framework's asset lookup sees it, so a link to the
+// game or a start by name from PATH finds the same assets as a direct start;
+// the path as typed (programPath) serves only when the system cannot tell.
+// The path is normalised so that a program started as "./forest" from its
+// build folder counts "build/." as the build folder itself, whose parent is
+// the project.
 static fs::path findAssetRoot(const char* programPath)
 {
     std::error_code ec;
-    const fs::path program =
-        fs::absolute(programPath != nullptr ? programPath : "", ec).lexically_normal();
+    fs::path program = vykReadExecutablePath();
+    if (program.empty()) {
+        program = fs::absolute(programPath != nullptr ? programPath : "", ec);
+    }
+    program = program.lexically_normal();
     fs::path root = program.parent_path();
     if (!fs::exists(fs::symlink_status(root / ASSET_FOLDER_NAME, ec))) {
         root = root.parent_path();
