@@ -17,6 +17,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -59,6 +60,11 @@ static const char* SCREENSHOT_NAME = "screenshot";
 static const int DEFAULT_WINDOW_WIDTH = 800;
 static const int DEFAULT_WINDOW_HEIGHT = 800;
 static const int DEFAULT_REFRESH_RATE = 60;
+
+// X11 carries a window's width and height in 16 bits. The window library
+// hands a larger size on cut down to 16 bits, which ends the process inside
+// the X library or leaves a window of some other size, so it is refused first.
+static const int LARGEST_WINDOW_SIDE = 65535;
 
 static const int GL_VERSION_MAJOR = 4;
 static const int GL_VERSION_MINOR = 1;
@@ -456,6 +462,19 @@ static int windowSizeSetting(long size)
     return static_cast<int>(size);
 }
 
+// Why a width by height size cannot be used when either side is beyond
+// `largest`, naming what the size is of and what sets the limit; empty when
+// both sides fit.
+static std::string oversizeReason(const std::string& what, int width, int height,
+                                  const std::string& limit, int largest)
+{
+    if (width <= largest && height <= largest) {
+        return "";
+    }
+    return what + " size " + std::to_string(width) + " x " + std::to_string(height) + " exceeds " +
+           limit + " of " + std::to_string(largest) + " x " + std::to_string(largest);
+}
+
 // A start-up failure: the window library goes first, so that the message is
 // the last thing on screen while the program waits for a key.
 static int errorExit(const std::string& reason)
@@ -577,6 +596,12 @@ int main(int argc, char** argv)
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, MSAA_SAMPLES);
 
+    const std::string windowTooLarge = oversizeReason("Window", window_width, window_height,
+                                                      "the window system's largest window",
+                                                      LARGEST_WINDOW_SIDE);
+    if (!windowTooLarge.empty()) {
+        return errorExit(windowTooLarge);
+    }
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     GLFWwindow* window = glfwCreateWindow(window_width, window_height, title.c_str(), monitor, nullptr);
     if (window == nullptr) {
@@ -600,6 +625,20 @@ int main(int argc, char** argv)
                          reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
     }
     std::cout << "GLEW was initialized." << std::endl;
+
+    // The bloom stage renders the scene into textures and a depth
+    // renderbuffer of the start-up framebuffer's size; beyond the GL's limits
+    // for either it would draw nothing at all.
+    GLint largestRenderbuffer = 0;
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    const std::string framebufferTooLarge =
+        oversizeReason("Framebuffer", framebufferWidth, framebufferHeight,
+                       "the GL's largest render target", std::min(largestRenderbuffer, largestTexture));
+    if (!framebufferTooLarge.empty()) {
+        return errorExit(framebufferTooLarge);
+    }
 
     // Debug output needs GL 4.3; a debug context already has it switched on.
     if (glDebugMessageCallback != nullptr) {
