@@ -56,6 +56,8 @@ static const char* RENDERER_SETTINGS_FILE = "assets/settings/renderer_standard.i
 static const char* ASSET_FOLDER_NAME = "assets";
 static const char* FONT_FILE = "assets/fonts/font2.ttf";
 static const char* SCREENSHOT_NAME = "screenshot";
+// saveScreenshot appends it to the name it is given.
+static const char* SCREENSHOT_EXTENSION = ".ppm";
 
 static const int DEFAULT_WINDOW_WIDTH = 800;
 static const int DEFAULT_WINDOW_HEIGHT = 800;
@@ -680,6 +682,9 @@ int main(int argc, char** argv)
 
     assembleGame(assetRoot, framebufferWidth, framebufferHeight);
 
+    // A headless run exists for its screenshot; one that was not written
+    // fails the run, after the usual shutdown.
+    bool screenshotSaved = true;
     while (!glfwWindowShouldClose(window)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glfwPollEvents();
@@ -691,9 +696,13 @@ int main(int argc, char** argv)
         glfwSwapBuffers(window);
 
         if (args.run_headless) {
-            saveScreenshot(args.set_filename ? args.filename : SCREENSHOT_NAME,
-                           static_cast<unsigned int>(window_width),
-                           static_cast<unsigned int>(window_height));
+            const std::string screenshotName = args.set_filename ? args.filename : SCREENSHOT_NAME;
+            screenshotSaved = saveScreenshot(screenshotName, static_cast<unsigned int>(window_width),
+                                             static_cast<unsigned int>(window_height));
+            if (!screenshotSaved) {
+                std::cout << "ERROR: Failed to save screenshot "
+                          << std::quoted(screenshotName + SCREENSHOT_EXTENSION) << std::endl;
+            }
             break;
         }
     }
@@ -701,5 +710,5 @@ int main(int argc, char** argv)
     releaseGameResources();
     destroyFramework();
     glfwTerminate();
-    return 0;
+    return screenshotSaved ? 0 : 1;
 }

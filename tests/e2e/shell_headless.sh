@@ -38,6 +38,12 @@ expect_eq "exit code" "$(cat "$WORK/rc")" 0
 check_screenshot "$L/shot.ppm" 640 480
 [ -e "$L/screenshot.ppm" ] && fail "--filename still wrote screenshot.ppm"
 
+echo "== a screenshot that cannot be written fails the run =="
+run_forest "$L" ./forest --filename nosuchdir/shot --run_headless
+expect_eq "exit code" "$(cat "$WORK/rc")" 1
+expect_eq "last line" "$(tail -n 1 "$WORK/out")" 'ERROR: Failed to save screenshot "nosuchdir/shot.ppm"'
+[ -e "$L/nosuchdir" ] && fail "a folder or file nosuchdir appeared"
+
 echo "== without settings files every default holds =="
 L=$WORK/nosettings
 make_layout "$L"
