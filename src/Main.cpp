@@ -63,9 +63,9 @@ static const int DEFAULT_WINDOW_WIDTH = 800;
 static const int DEFAULT_WINDOW_HEIGHT = 800;
 static const int DEFAULT_REFRESH_RATE = 60;
 
-// X11 carries a window's width and height in 16 bits. The window library
-// hands a larger size on cut down to 16 bits, which ends the process inside
-// the X library or leaves a window of some other size, so it is refused first.
+// X11 carries a window's width and height in 16 bits. A larger size reaches
+// the X server cut to its low 16 bits, which ends the process inside the X
+// library or leaves a window of another size, so the shell refuses it first.
 static const int LARGEST_WINDOW_SIDE = 65535;
 
 static const int GL_VERSION_MAJOR = 4;
@@ -477,6 +477,18 @@ static std::string oversizeReason(const std::string& what, int width, int height
            limit + " of " + std::to_string(largest) + " x " + std::to_string(largest);
 }
 
+// The largest side of a render target that the current GL can give. The bloom
+// stage renders the scene into textures and a depth renderbuffer of the
+// start-up framebuffer's size; beyond either limit it would draw nothing.
+static int largestRenderTarget()
+{
+    GLint largestRenderbuffer = 0;
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    return std::min(largestRenderbuffer, largestTexture);
+}
+
 // A start-up failure: the window library goes first, so that the message is
 // the last thing on screen while the program waits for a key.
 static int errorExit(const std::string& reason)
@@ -628,16 +640,9 @@ int main(int argc, char** argv)
     }
     std::cout << "GLEW was initialized." << std::endl;
 
-    // The bloom stage renders the scene into textures and a depth
-    // renderbuffer of the start-up framebuffer's size; beyond the GL's limits
-    // for either it would draw nothing at all.
-    GLint largestRenderbuffer = 0;
-    GLint largestTexture = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
     const std::string framebufferTooLarge =
         oversizeReason("Framebuffer", framebufferWidth, framebufferHeight,
-                       "the GL's largest render target", std::min(largestRenderbuffer, largestTexture));
+                       "the GL's largest render target", largestRenderTarget());
     if (!framebufferTooLarge.empty()) {
         return errorExit(framebufferTooLarge);
     }
