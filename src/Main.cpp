@@ -18,6 +18,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -44,10 +45,17 @@ static const char* RENDERER_SETTINGS_FILE = "assets/settings/renderer_standard.i
 static const char* ASSET_FOLDER_NAME = "assets";
 static const char* FONT_FILE = "assets/fonts/font2.ttf";
 static const char* SCREENSHOT_NAME = "screenshot";
+// saveScreenshot appends it to the name it is given.
+static const char* SCREENSHOT_EXTENSION = ".ppm";
 
 static const int DEFAULT_WINDOW_WIDTH = 800;
 static const int DEFAULT_WINDOW_HEIGHT = 800;
 static const int DEFAULT_REFRESH_RATE = 60;
+
+// X11 carries a window's width and height in 16 bits. A larger size reaches
+// the X server cut to its low 16 bits, which ends the process inside the X
+// library or leaves a window of another size, so the shell refuses it first.
+static const int LARGEST_WINDOW_SIDE = 65535;
 
 static const int GL_VERSION_MAJOR = 4;
 static const int GL_VERSION_MINOR = 1;
@@ -210,6 +218,31 @@ static int windowSizeSetting(long size)
     return static_cast<int>(size);
 }
 
+// Why a width by height size cannot be used when either side is beyond
+// `largest`, naming what the size is of and what sets the limit; empty when
+// both sides fit.
+static std::string oversizeReason(const std::string& what, int width, int height,
+                                  const std::string& limit, int largest)
+{
+    if (width <= largest && height <= largest) {
+        return "";
+    }
+    return what + " size " + std::to_string(width) + " x " + std::to_string(height) + " exceeds " +
+           limit + " of " + std::to_string(largest) + " x " + std::to_string(largest);
+}
+
+// The largest side of a render target that the current GL can give. The bloom
+// stage renders the scene into textures and a depth renderbuffer of the
+// start-up framebuffer's size; beyond either limit it would draw nothing.
+static int largestRenderTarget()
+{
+    GLint largestRenderbuffer = 0;
+    GLint largestTexture = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largestRenderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTexture);
+    return std::min(largestRenderbuffer, largestTexture);
+}
+
 // A start-up failure: the window library goes first, so that the message is
 // the last thing on screen while the program waits for a key.
 static int errorExit(const std::string& reason)
@@ -222,14 +255,21 @@ static int errorExit(const std::string& reason)
 
 // The directory under which the game finds its models, sky faces and font:
 // the program's own directory, or its parent when the program sits in a build
-// folder next to "assets". Only one level up is tried. The path is normalised
-// so that a program started as "./forest" from its build folder counts
-// "build/." as the build folder itself, whose parent is the project.
+// folder next to "assets". Only one level up is tried. The program is the
+// file that runs, as the framework's asset lookup sees it, so a link to the
+// game or a start by name from PATH finds the same assets as a direct start;
+// the path as typed (programPath) serves only when the system cannot tell.
+// The path is normalised so that a program started as "./forest" from its
+// build folder counts "build/." as the build folder itself, whose parent is
+// the project.
 static fs::path findAssetRoot(const char* programPath)
 {
     std::error_code ec;
-    const fs::path program =
-        fs::absolute(programPath != nullptr ? programPath : "", ec).lexically_normal();
+    fs::path program = vykReadExecutablePath();
+    if (program.empty()) {
+        program = fs::absolute(programPath != nullptr ? programPath : "", ec);
+    }
+    program = program.lexically_normal();
     fs::path root = program.parent_path();
     if (!fs::exists(fs::symlink_status(root / ASSET_FOLDER_NAME, ec))) {
         root = root.parent_path();
@@ -324,6 +364,12 @@ int main(int argc, char** argv)
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, MSAA_SAMPLES);
 
+    const std::string windowTooLarge = oversizeReason("Window", window_width, window_height,
+                                                      "the window system's largest window",
+                                                      LARGEST_WINDOW_SIDE);
+    if (!windowTooLarge.empty()) {
+        return errorExit(windowTooLarge);
+    }
     GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
     GLFWwindow* window = glfwCreateWindow(window_width, window_height, title.c_str(), monitor, nullptr);
     if (window == nullptr) {
@@ -347,6 +393,13 @@ int main(int argc, char** argv)
                          reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
     }
     std::cout << "GLEW was initialized." << std::endl;
+
+    const std::string framebufferTooLarge =
+        oversizeReason("Framebuffer", framebufferWidth, framebufferHeight,
+                       "the GL's largest render target", largestRenderTarget());
+    if (!framebufferTooLarge.empty()) {
+        return errorExit(framebufferTooLarge);
+    }
 
     // Debug output needs GL 4.3; a debug context already has it switched on.
     if (glDebugMessageCallback != nullptr) {
@@ -388,6 +441,9 @@ int main(int argc, char** argv)
 
     game.assemble(assetRoot, framebufferWidth, framebufferHeight, clockSeconds());
 
+    // A headless run exists for its screenshot; one that was not written
+    // fails the run, after the usual shutdown.
+    bool screenshotSaved = true;
     while (!glfwWindowShouldClose(window)) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glfwPollEvents();
@@ -401,9 +457,13 @@ int main(int argc, char** argv)
         glfwSwapBuffers(window);
 
         if (args.run_headless) {
-            saveScreenshot(args.set_filename ? args.filename : SCREENSHOT_NAME,
-                           static_cast<unsigned int>(window_width),
-                           static_cast<unsigned int>(window_height));
+            const std::string screenshotName = args.set_filename ? args.filename : SCREENSHOT_NAME;
+            screenshotSaved = saveScreenshot(screenshotName, static_cast<unsigned int>(window_width),
+                                             static_cast<unsigned int>(window_height));
+            if (!screenshotSaved) {
+                std::cout << "ERROR: Failed to save screenshot "
+                          << std::quoted(screenshotName + SCREENSHOT_EXTENSION) << std::endl;
+            }
             break;
         }
     }
@@ -411,5 +471,5 @@ int main(int argc, char** argv)
     game.release();
     destroyFramework();
     glfwTerminate();
-    return 0;
+    return screenshotSaved ? 0 : 1;
 }

@@ -89,6 +89,7 @@ TEST(AssetLookup, OneArgumentFormStartsAtTheExecutable)
     // The test executables sit in the build folder right below the checkout's root.
     const fs::path exeDir = vykGetExecutableDir();
     EXPECT_TRUE(fs::exists(exeDir / "asset_lookup_test"));
+    EXPECT_EQ(vykReadExecutablePath(), exeDir / "asset_lookup_test");
     EXPECT_EQ(vykFindFileInParentDir("CMakeLists.txt"), (exeDir.parent_path() / "CMakeLists.txt").string());
     EXPECT_EQ(vykFindFileInParentDir("no/such/asset.file"), "");
 }

@@ -249,7 +249,7 @@ TEST_F(GLTest, ScreenshotWritesTopRowFirstWithExactRowsForAnyWidth)
             paintPixel(x, y, r, g, b);
         glPixelStorei(GL_PACK_ALIGNMENT, 8);
         const std::filesystem::path base = dir.path() / "shot";
-        saveScreenshot(base.string(), static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        EXPECT_TRUE(saveScreenshot(base.string(), static_cast<unsigned>(c.width), static_cast<unsigned>(c.height)));
         EXPECT_EQ(readFile(dir.path() / "shot.ppm"), c.expected);
         GLint alignment = 0;
         glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
@@ -265,12 +265,32 @@ TEST_F(GLTest, ScreenshotAppendsTheExtensionAndReplacesAnOldFile)
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     dir.write("a.ppm.ppm", "old content that is longer than the new one\n");
-    saveScreenshot((dir.path() / "a.ppm").string(), 1, 1);
+    EXPECT_TRUE(saveScreenshot((dir.path() / "a.ppm").string(), 1, 1));
     EXPECT_EQ(readFile(dir.path() / "a.ppm.ppm"), "P3\n1 1\n255\n  0   0 255 \n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ppm"));
+}
 
-    // A folder that does not exist: nothing is written, nothing breaks.
-    saveScreenshot((dir.path() / "missing" / "shot").string(), 1, 1);
+TEST_F(GLTest, ScreenshotThatCannotBeWrittenWholeReportsIt)
+{
+    // A folder that does not exist fails the open and leaves nothing behind.
+    // A device that takes no bytes fails the picture that overflows the
+    // stream's buffer midway, and the one that fits it only at the close.
+    struct Case {
+        std::string what, base;
+        unsigned int size;
+    };
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.path() / "full.ppm");
+    const std::vector<Case> cases = {
+        {"missing folder", (dir.path() / "missing" / "shot").string(), 1},
+        {"full device, fails at the close", (dir.path() / "full").string(), 1},
+        {"full device, fails in a write", (dir.path() / "full").string(), 64},
+    };
+    RenderTarget target(64, 64);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(saveScreenshot(c.base, c.size, c.size));
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
@@ -290,10 +310,10 @@ TEST_F(GLTest, ScreenshotTooLargeToHoldWritesNothing)
     const std::filesystem::path base = dir.path() / "huge";
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        saveScreenshot(base.string(), width, height);
+        EXPECT_FALSE(saveScreenshot(base.string(), width, height));
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "huge.ppm"));
     }
     // The next screenshot of a sensible size works as ever.
-    saveScreenshot(base.string(), 1, 1);
+    EXPECT_TRUE(saveScreenshot(base.string(), 1, 1));
     EXPECT_EQ(readFile(dir.path() / "huge.ppm"), "P3\n1 1\n255\n  0 255   0 \n");
 }

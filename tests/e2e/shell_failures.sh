@@ -59,6 +59,42 @@ for size in "0 480" "640 -1" "4294967295 480"; do
     expect_count "$size: the window library started" "$WORK/out" "GLFW was initialized." 1
 done
 
+echo "== a window size that the window system or the GL cannot hold =="
+# X11 keeps each side in 16 bits; a larger one used to wrap inside the window
+# library (65536 to 0, 99999999 to 57599) and end in an X error or in a
+# window the bloom stage could not render to. Within 16 bits, the GL's render
+# targets set the limit: 16384 on llvmpipe, which runs these tests.
+#  width     height    fullscreen  reason
+while IFS='|' read -r w h fs reason; do
+    write_settings "$L" window.ini "[window]\nwidth = $w\nheight = $h\nfullscreen = $fs"
+    run_forest "$L" ./forest --run_headless
+    expect_eq "$w x $h $fs: exit code" "$(cat "$WORK/rc")" 1
+    expect_eq "$w x $h $fs: last line" "$(tail -n 1 "$WORK/out")" "ERROR: $reason"
+    expect_eq "$w x $h $fs: no X error" "$(grep -c "X Error" "$WORK/err")" 0
+    [ -e "$L/screenshot.ppm" ] && fail "$w x $h $fs: a frame was rendered"
+done <<'CASES'
+65536|800|false|Window size 65536 x 800 exceeds the window system's largest window of 65535 x 65535
+800|65536|false|Window size 800 x 65536 exceeds the window system's largest window of 65535 x 65535
+99999999|800|false|Window size 99999999 x 800 exceeds the window system's largest window of 65535 x 65535
+99999999|99999999|true|Window size 99999999 x 99999999 exceeds the window system's largest window of 65535 x 65535
+16385|800|false|Framebuffer size 16385 x 800 exceeds the GL's largest render target of 16384 x 16384
+CASES
+# The largest target still works, and so does a fullscreen size beyond it:
+# the monitor's mode decides the framebuffer.
+#  width  height  fullscreen  screenshot ("screen": the screen's size)
+while IFS='|' read -r w h fs shot; do
+    [ "$shot" = screen ] && shot=$(screen_size)
+    write_settings "$L" window.ini "[window]\nwidth = $w\nheight = $h\nfullscreen = $fs"
+    run_forest "$L" ./forest --run_headless
+    expect_eq "$w x $h $fs: exit code" "$(cat "$WORK/rc")" 0
+    expect_eq "$w x $h $fs: error lines" "$(error_lines "$WORK/out")" ""
+    check_screenshot "$L/screenshot.ppm" $shot
+    rm -f "$L/screenshot.ppm"
+done <<'CASES'
+16384|100|false|16384 100
+20000|800|true|screen
+CASES
+
 echo "== a settings file found at two levels ends the run =="
 L=$WORK/twice
 make_layout "$L"

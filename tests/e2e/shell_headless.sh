@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: headless runs of the game (one frame, then a screenshot), with
 # and without settings files, with the settings options, and with the program
-# started from a build folder below the project root.
+# started from a build folder below the project root, through a link or by
+# name from PATH.
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
 
@@ -36,6 +37,12 @@ run_forest "$L" ./forest --filename shot --run_headless
 expect_eq "exit code" "$(cat "$WORK/rc")" 0
 check_screenshot "$L/shot.ppm" 640 480
 [ -e "$L/screenshot.ppm" ] && fail "--filename still wrote screenshot.ppm"
+
+echo "== a screenshot that cannot be written fails the run =="
+run_forest "$L" ./forest --filename nosuchdir/shot --run_headless
+expect_eq "exit code" "$(cat "$WORK/rc")" 1
+expect_eq "last line" "$(tail -n 1 "$WORK/out")" 'ERROR: Failed to save screenshot "nosuchdir/shot.ppm"'
+[ -e "$L/nosuchdir" ] && fail "a folder or file nosuchdir appeared"
 
 echo "== without settings files every default holds =="
 L=$WORK/nosettings
@@ -112,5 +119,28 @@ run_forest "$L/bin" ./forest --run_headless
 expect_eq "./forest in bin: exit code" "$(cat "$WORK/rc")" 0
 expect_clean_output "./forest in bin"
 check_screenshot "$L/bin/screenshot.ppm" 640 480
+
+echo "== started through a link, or by name from PATH =="
+# The game's file decides where the assets are, not the name it was started
+# by: a link in a folder of its own, and a bare name found through PATH, both
+# started from a third folder that has no assets near it. The screenshot
+# lands in the working directory.
+L=$WORK/linked
+make_layout "$L"
+write_standard_settings "$L"
+mkdir -p "$WORK/links" "$WORK/cwd"
+ln -s "$L/forest" "$WORK/links/forest"
+#  case     program typed         folder put first on PATH
+while IFS='|' read -r how exe pathdir; do
+    rm -f "$WORK/cwd/screenshot.ppm"
+    PATH="${pathdir:+$pathdir:}$PATH" run_forest "$WORK/cwd" "$exe" --run_headless
+    expect_eq "$how: exit code" "$(cat "$WORK/rc")" 0
+    expect_eq "$how: font found" "$(grep -c "Font not found" "$WORK/err")" 0
+    expect_clean_output "$how"
+    check_screenshot "$WORK/cwd/screenshot.ppm" 640 480 menu
+done <<CASES
+link|$WORK/links/forest|
+PATH|forest|$L
+CASES
 
 finish

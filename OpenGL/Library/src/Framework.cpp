@@ -116,7 +116,7 @@ void destroyFramework()
     shader.reset();
 }
 
-void saveScreenshot(std::string baseName, unsigned int width, unsigned int height)
+bool saveScreenshot(std::string baseName, unsigned int width, unsigned int height)
 {
     // The window settings may ask for any size. An extent GL cannot express,
     // or a pixel buffer the system cannot give, leaves no file at all rather
@@ -124,13 +124,13 @@ void saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
     // and pixels outside the framebuffer stay black.
     const unsigned int largestExtent = static_cast<unsigned int>(std::numeric_limits<GLsizei>::max());
     if (width > largestExtent || height > largestExtent)
-        return;
+        return false;
     const size_t pixelCount = static_cast<size_t>(width) * height;
     unsigned char* pixels = nullptr;
     if (pixelCount > 0) {
         pixels = static_cast<unsigned char*>(std::calloc(pixelCount, RGB_CHANNELS));
         if (!pixels)
-            return;
+            return false;
     }
 
     // Rows are read tightly packed, whatever the pack alignment in force.
@@ -146,7 +146,7 @@ void saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
     std::FILE* file = std::fopen(fileName.c_str(), "w");
     if (!file) {
         std::free(pixels);
-        return;
+        return false;
     }
 
     std::fprintf(file, "P3\n%d %d\n%d\n", static_cast<int>(width), static_cast<int>(height), PPM_MAX_VALUE);
@@ -159,8 +159,12 @@ void saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
         }
         std::fputc('\n', file);
     }
-    std::fclose(file);
+    // The stream remembers any failed write; a full disk may show only when
+    // the buffered rest is flushed at the close.
+    const bool written = !std::ferror(file);
+    const bool closed = std::fclose(file) == 0;
     std::free(pixels);
+    return written && closed;
 }
 
 std::string getVersion()

@@ -30,9 +30,11 @@ glm::mat4 vykGetTeapotModelMatrix();
 
 // Writes the lower-left width by height pixels of the current read
 // framebuffer as an ASCII PPM ("P3", maximum 255) to baseName + ".ppm",
-// top row first. A file that cannot be created is skipped silently, and so
-// is the whole screenshot when width or height exceeds the largest GLsizei or
-// the pixel buffer cannot be allocated: no file is written then.
-void saveScreenshot(std::string baseName, unsigned int width, unsigned int height);
+// top row first. Returns true when the whole file was written and closed.
+// Returns false, printing nothing, when the file cannot be created, a write
+// or the close fails (what was written may remain), or width or height
+// exceeds the largest GLsizei or the pixel buffer cannot be allocated (no
+// file is written then).
+bool saveScreenshot(std::string baseName, unsigned int width, unsigned int height);
 
 std::string getVersion();

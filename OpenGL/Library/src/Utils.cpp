@@ -33,16 +33,24 @@ void vykFatalStop(const std::string& message)
     vykWaitAndExit();
 }
 
-std::filesystem::path vykGetExecutableDir()
+std::filesystem::path vykReadExecutablePath()
 {
     char buffer[EXECUTABLE_PATH_BUFFER_SIZE];
     const ssize_t length = readlink("/proc/self/exe", buffer, EXECUTABLE_PATH_BUFFER_SIZE);
     // readlink does not terminate; a result that fills the whole buffer may
     // have been cut off, which counts as a failure like a path that does not fit.
     if (length < 0 || static_cast<size_t>(length) >= EXECUTABLE_PATH_BUFFER_SIZE)
-        vykFatalStop("Error retrieving executable path on MacOS!");
+        return {};
     buffer[length] = '\0';
-    return std::filesystem::path(buffer).parent_path();
+    return std::filesystem::path(buffer);
+}
+
+std::filesystem::path vykGetExecutableDir()
+{
+    const std::filesystem::path executable = vykReadExecutablePath();
+    if (executable.empty())
+        vykFatalStop("Error retrieving executable path on MacOS!");
+    return executable.parent_path();
 }
 
 bool vykFileExists(const std::string& fileName)

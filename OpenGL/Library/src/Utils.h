@@ -19,7 +19,12 @@
 // several lines themselves first.
 [[noreturn]] void vykWaitAndExit();
 
-// Directory of the running executable, taken lexically from /proc/self/exe.
+// Path of the running executable as /proc/self/exe reports it (links
+// resolved, so it names the real file however the program was started), or
+// an empty path when it cannot be read.
+std::filesystem::path vykReadExecutablePath();
+// Directory of the running executable, taken lexically from /proc/self/exe;
+// a failed query is a fatal stop.
 std::filesystem::path vykGetExecutableDir();
 
 bool vykFileExists(const std::string& fileName);
