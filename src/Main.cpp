@@ -10,10 +10,12 @@
 //   drawOverlay          every frame, after the fullscreen key
 //   release              once after the loop, while the context still exists
 //
-// Start-up failures of the window library, the window, the GL loader or the
-// framework print "ERROR: " and the reason on standard output, wait for one
-// character on standard input and return 1. A missing overlay font ends the
-// process at once with exit code 1.
+// Start-up failures of the window library, the window (a size the window
+// system or the GL cannot hold included), the GL loader or the framework
+// print "ERROR: " and the reason on standard output, wait for one character
+// on standard input and return 1. A missing overlay font ends the process at
+// once with exit code 1. A headless run whose screenshot was not written says
+// so with an "ERROR: " line and returns 1 after the usual shutdown.
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
