@@ -36,6 +36,7 @@ public:
         f.blueberryCount = static_cast<int>(blueberries.size());
         f.forrestPhysics->newRound();
     }
+    static ForrestPhysics& pickup(Forrest& f) { return *f.forrestPhysics; }
 };
 
 namespace {
@@ -64,6 +65,11 @@ protected:
     }
     static void TearDownTestSuite() {
         if (game == nullptr) return;
+        // A round's trigger shape stays with the world's triggers; once every
+        // fruit of a kind is collected, only the pickup still knows it.
+        ForrestPhysics& pickup = ForrestTestAccess::pickup(*game->getForrest());
+        if (pickup.getStrawberryGhosts().empty()) delete pickup.getStrawberryShape();
+        if (pickup.getBlueberryGhosts().empty()) delete pickup.getBlueberryShape();
         game->release();
         delete target;
         target = nullptr;
