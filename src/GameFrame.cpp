@@ -95,7 +95,7 @@ void GameFrame::assemble(const fs::path& assetRoot, int framebufferWidth, int fr
 
     debugDrawer = new DebugDrawer();
     physics->getDynamicsWorld()->setDebugDrawer(debugDrawer);
-    debugDrawer->setDebugMode(DEBUG_MODE_WIREFRAME);
+    debugDrawer->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
 
     // No fruit yet: the first level start places it and its triggers.
     forrestPhysics = std::make_unique<ForrestPhysics>(*forrest, physics);

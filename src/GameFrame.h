@@ -67,11 +67,6 @@ public:
         bool drawTexcoords = false;
     };
 
-    // The physics debug drawer's modes: the physics library's
-    // DBG_DrawWireframe, from assembly on, and none.
-    static constexpr int DEBUG_MODE_WIREFRAME = 1;
-    static constexpr int DEBUG_MODE_OFF = 0;
-
     GameFrame();
     ~GameFrame();
     GameFrame(const GameFrame&) = delete;
@@ -115,8 +110,6 @@ public:
     GameCamera* getCamera() const { return camera.get(); }
     Forrest* getForrest() const { return forrest.get(); }
     PlayerController& getPlayer() { return player; }
-    // Seconds between the last two frames.
-    float getDeltaTime() const { return deltaTime; }
 
 private:
     // The projection needs a finite ratio. A minimised window may report a 0

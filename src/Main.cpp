@@ -47,8 +47,6 @@ static const char* RENDERER_SETTINGS_FILE = "assets/settings/renderer_standard.i
 static const char* ASSET_FOLDER_NAME = "assets";
 static const char* FONT_FILE = "assets/fonts/font2.ttf";
 static const char* SCREENSHOT_NAME = "screenshot";
-// saveScreenshot appends it to the name it is given.
-static const char* SCREENSHOT_EXTENSION = ".ppm";
 
 static const int DEFAULT_WINDOW_WIDTH = 800;
 static const int DEFAULT_WINDOW_HEIGHT = 800;
@@ -160,9 +158,9 @@ static void key_callback(GLFWwindow* window, int key, int /*scancode*/, int acti
     case GLFW_KEY_F3:
         if (DebugDrawer* debugDrawer = game.getDebugDrawer()) {
             // Between the physics library's wireframe lines and none.
-            debugDrawer->setDebugMode(debugDrawer->getDebugMode() == GameFrame::DEBUG_MODE_OFF
-                                          ? GameFrame::DEBUG_MODE_WIREFRAME
-                                          : GameFrame::DEBUG_MODE_OFF);
+            debugDrawer->setDebugMode(debugDrawer->getDebugMode() == btIDebugDraw::DBG_NoDebug
+                                          ? btIDebugDraw::DBG_DrawWireframe
+                                          : btIDebugDraw::DBG_NoDebug);
         }
         break;
     default:

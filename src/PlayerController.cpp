@@ -129,11 +129,6 @@ void PlayerController::moveAndJump(const glm::vec3& p, const GameCamera& camera,
     }
 }
 
-void PlayerController::moveAndJump(const glm::vec3& p, const GameCamera& camera,
-                                   GLFWwindow* window) {
-    moveAndJump(p, camera, pollKeys(window));
-}
-
 PlayerController::Keys PlayerController::pollKeys(GLFWwindow* window) {
     Keys keys;
     keys.forward = glfwGetKey(window, GLFW_KEY_W) == GLFW_PRESS;

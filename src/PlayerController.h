@@ -120,9 +120,8 @@ public:
     // flattened onto the ground) or to 0 when none remain, turns the figure to
     // face the walking direction, and jumps when asked and grounded at p.
     void moveAndJump(const glm::vec3& p, const GameCamera& camera, const Keys& keys);
-    // The same with the keys polled from the window (pressed = held).
-    void moveAndJump(const glm::vec3& p, const GameCamera& camera, GLFWwindow* window);
-    // W, A, S, D and Space as the window library last saw them.
+    // W, A, S, D and Space as the window library last saw them (pressed =
+    // held).
     static Keys pollKeys(GLFWwindow* window);
 
     // True when p is at most GROUNDED_MAX_HEIGHT high and the body's vertical

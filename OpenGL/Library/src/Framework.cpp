@@ -142,7 +142,7 @@ bool saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
                      pixels);
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 
-    const std::string fileName = baseName + ".ppm";
+    const std::string fileName = baseName + SCREENSHOT_EXTENSION;
     std::FILE* file = std::fopen(fileName.c_str(), "w");
     if (!file) {
         std::free(pixels);

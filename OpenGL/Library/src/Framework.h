@@ -28,6 +28,9 @@ void drawTeapot();
 // diag(0.8, 0.8, -0.8, 1): a uniform scale with z mirrored.
 glm::mat4 vykGetTeapotModelMatrix();
 
+// What saveScreenshot appends to the name it is given.
+inline const char* const SCREENSHOT_EXTENSION = ".ppm";
+
 // Writes the lower-left width by height pixels of the current read
 // framebuffer as an ASCII PPM ("P3", maximum 255) to baseName + ".ppm",
 // top row first. Returns true when the whole file was written and closed.
