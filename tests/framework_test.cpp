@@ -4,7 +4,10 @@
 #include "TeapotData.h"
 #include "TempDir.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -42,6 +45,41 @@ bool isTeapot(const glm::u8vec4& p)
     return std::abs(p.r - TEAPOT_COLOUR.r) <= 1 && std::abs(p.g - TEAPOT_COLOUR.g) <= 1 &&
            std::abs(p.b - TEAPOT_COLOUR.b) <= 1;
 }
+
+// The names of the entries of a folder.
+std::set<std::string> fileNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// While it lives, files this process writes cannot grow past `bytes` (nor
+// past the limit already in force), and a write past that fails with EFBIG
+// instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = std::min(bytes, m_previous.rlim_cur);
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
 
 // Sets one pixel of the bound framebuffer through a scissored clear.
 void paintPixel(int x, int y, float r, float g, float b)
@@ -270,28 +308,62 @@ TEST_F(GLTest, ScreenshotAppendsTheExtensionAndReplacesAnOldFile)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ppm"));
 }
 
-TEST_F(GLTest, ScreenshotThatCannotBeWrittenWholeReportsIt)
+TEST_F(GLTest, ScreenshotReplacesAnEarlierOneOnlyWhenWrittenWhole)
 {
-    // A folder that does not exist fails the open and leaves nothing behind.
-    // A device that takes no bytes fails the picture that overflows the
-    // stream's buffer midway, and the one that fits it only at the close.
+    // A file-size limit makes the write fail part way without root: the
+    // 64 by 64 picture overflows the stream's buffer and fails in a write,
+    // the 1 by 1 one fits the buffer and fails only at the close.
+    const std::string OLD = "the earlier screenshot\n";
+    const std::string ONE_BLUE_PIXEL = "P3\n1 1\n255\n  0   0 255 \n";
+    const rlim_t NO_LIMIT = RLIM_INFINITY;
     struct Case {
-        std::string what, base;
+        std::string what;
+        std::string folder;  // below the temporary directory; created unless "missing"
+        bool earlierFile;
         unsigned int size;
+        rlim_t fileSizeLimit;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"written whole over an earlier file", "replace", true, 1, NO_LIMIT, true},
+        {"written whole, no earlier file", "fresh", false, 1, NO_LIMIT, true},
+        {"missing folder", "missing", false, 1, NO_LIMIT, false},
+        {"fails in a write over an earlier file", "write", true, 64, 1000, false},
+        {"fails at the close over an earlier file", "close", true, 1, 10, false},
+        {"fails in a write, no earlier file", "nothing", false, 64, 1000, false},
     };
     TempDir dir;
-    std::filesystem::create_symlink("/dev/full", dir.path() / "full.ppm");
-    const std::vector<Case> cases = {
-        {"missing folder", (dir.path() / "missing" / "shot").string(), 1},
-        {"full device, fails at the close", (dir.path() / "full").string(), 1},
-        {"full device, fails in a write", (dir.path() / "full").string(), 64},
-    };
     RenderTarget target(64, 64);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(saveScreenshot(c.base, c.size, c.size));
+        const std::filesystem::path folder = dir.path() / c.folder;
+        if (c.folder != "missing")
+            std::filesystem::create_directory(folder);
+        if (c.earlierFile)
+            dir.write(c.folder + "/shot.ppm", OLD);
+
+        bool saved = false;
+        {
+            FileSizeLimit limit(c.fileSizeLimit);
+            saved = saveScreenshot((folder / "shot").string(), c.size, c.size);
+        }
+        EXPECT_EQ(saved, c.saved);
+
+        if (c.folder == "missing") {
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            continue;
+        }
+        const std::set<std::string> expectedNames =
+            c.saved || c.earlierFile ? std::set<std::string>{"shot.ppm"} : std::set<std::string>{};
+        EXPECT_EQ(fileNames(folder), expectedNames);
+        if (c.saved) {
+            EXPECT_EQ(readFile(folder / "shot.ppm"), ONE_BLUE_PIXEL);
+        } else if (c.earlierFile) {
+            EXPECT_EQ(readFile(folder / "shot.ppm"), OLD);
+        }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
 }
 
 TEST_F(GLTest, ScreenshotTooLargeToHoldWritesNothing)

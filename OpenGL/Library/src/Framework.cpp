@@ -6,6 +6,11 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +25,12 @@ const float TEAPOT_SCALE = 0.8f;
 const int RGB_CHANNELS = 3;
 const int PPM_MAX_VALUE = 255;
 
+// A screenshot is written under a temporary name first.
+const char* const TEMPORARY_SUFFIX = ".tmp";
+const mode_t TEMPORARY_FILE_MODE = 0666;
+// Names left by an earlier run with the same process id are skipped.
+const int TEMPORARY_NAME_ATTEMPTS = 100;
+
 // The built-in basic shader, present only when initFramework found no
 // program current.
 std::unique_ptr<Shader> shader;
@@ -28,6 +39,32 @@ GLuint teapotVAO = 0;
 GLuint teapotVBO = 0;
 GLuint teapotIBO = 0;
 int teapotElements = 0;
+
+// Creates a file of a fresh name in the folder of `target`, so that it can
+// later be renamed over the target (a rename cannot cross file systems). The
+// name is `target` with a process and counter suffix; one that exists is
+// never opened. The mode is what a plain fopen would give (0666 less the
+// umask). Returns null, with `name` undefined, when no file can be created.
+std::FILE* createFileBeside(const std::string& target, std::string& name)
+{
+    static unsigned int counter = 0;
+    for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
+        name = target + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + TEMPORARY_SUFFIX;
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, TEMPORARY_FILE_MODE);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        std::FILE* file = fdopen(fd, "w");
+        if (!file) {
+            close(fd);
+            std::remove(name.c_str());
+        }
+        return file;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -143,7 +180,8 @@ bool saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 
     const std::string fileName = baseName + SCREENSHOT_EXTENSION;
-    std::FILE* file = std::fopen(fileName.c_str(), "w");
+    std::string temporaryName;
+    std::FILE* file = createFileBeside(fileName, temporaryName);
     if (!file) {
         std::free(pixels);
         return false;
@@ -164,7 +202,13 @@ bool saveScreenshot(std::string baseName, unsigned int width, unsigned int heigh
     const bool written = !std::ferror(file);
     const bool closed = std::fclose(file) == 0;
     std::free(pixels);
-    return written && closed;
+
+    // Only a whole picture replaces the earlier one of that name; the
+    // rename swaps them in one step, so no reader sees a cut-off file.
+    if (written && closed && std::rename(temporaryName.c_str(), fileName.c_str()) == 0)
+        return true;
+    std::remove(temporaryName.c_str());
+    return false;
 }
 
 std::string getVersion()

@@ -33,11 +33,14 @@ inline const char* const SCREENSHOT_EXTENSION = ".ppm";
 
 // Writes the lower-left width by height pixels of the current read
 // framebuffer as an ASCII PPM ("P3", maximum 255) to baseName + ".ppm",
-// top row first. Returns true when the whole file was written and closed.
-// Returns false, printing nothing, when the file cannot be created, a write
-// or the close fails (what was written may remain), or width or height
-// exceeds the largest GLsizei or the pixel buffer cannot be allocated (no
-// file is written then).
+// top row first. The picture goes to a temporary file in the same folder
+// first and is renamed over baseName + ".ppm" only once it is written whole
+// and closed (a link of that name is replaced, not followed). Returns true
+// then. Returns false, printing nothing and leaving the folder as it was
+// (an earlier file of that name unchanged, no temporary), when the file
+// cannot be created, a write, the close or the rename fails, or width or
+// height exceeds the largest GLsizei or the pixel buffer cannot be
+// allocated.
 bool saveScreenshot(std::string baseName, unsigned int width, unsigned int height);
 
 std::string getVersion();
