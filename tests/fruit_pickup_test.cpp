@@ -2,6 +2,7 @@
 
 #include "BulletPhysics.h"
 #include "Forrest.h"
+#include "GlmPrinters.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>

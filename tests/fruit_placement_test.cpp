@@ -1,4 +1,5 @@
 #include "Forrest.h"
+#include "GlmPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -145,10 +145,10 @@ TEST_F(GameFrameTest, CountdownRunningOutLosesInThatVeryFrameAndEnterReturnsToTh
     const glm::quat facingBefore = game->getPlayer().rkQuat;
 
     // The next frame comes after the rest of the countdown and then some,
-    // with W and Space held: were it played, the body would take a few
-    // thousand steps, run and jump.
+    // with A and Space held: were it played, the body would take a few
+    // thousand steps, turn to its left, run and jump.
     GameFrame::Keys run;
-    run.player.forward = true;
+    run.player.left = true;
     run.player.jump = true;
     wholeFrame(gState.getTime() + 0.5f, run);
 
@@ -157,7 +157,7 @@ TEST_F(GameFrameTest, CountdownRunningOutLosesInThatVeryFrameAndEnterReturnsToTh
     EXPECT_EQ(game->getPlayer().physLag, lagBefore) << "the world must not step";
     EXPECT_EQ(bodyPosition(), before);
     EXPECT_EQ(toGlm(body()->getLinearVelocity()), glm::vec3(0.0f)) << "no walking, no jump";
-    EXPECT_EQ(game->getPlayer().rkQuat, facingBefore);
+    EXPECT_EQ(game->getPlayer().rkQuat, facingBefore) << "no turn";
     // That frame's overlay already shows "YOU LOST!" in red.
     EXPECT_GT(pixelsOf(LOST_TEXT), redWhilePlaying + 200);
 

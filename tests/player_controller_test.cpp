@@ -3,6 +3,7 @@
 #include "BulletPhysics.h"
 #include "Forrest.h"
 #include "GameCamera.h"
+#include "GlmPrinters.h"
 
 #include <gtest/gtest.h>
 

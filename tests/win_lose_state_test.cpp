@@ -12,6 +12,7 @@
 #include "PhysicsCleanup.h"
 #include "Forrest.h"
 #include "ForrestPhysics.h"
+#include "GlmPrinters.h"
 #include "Position.h"
 #include "TextRenderer.h"
 
@@ -239,8 +240,12 @@ TEST_F(WinLoseStateTest, RenderDecidesTheLevelAndDrawsTheOverlay)
          {HINT, "Time: 300", "Strawberries: 3", "Blueberries: 1"}},
         {"under half a second left", PLAYING, 0.4f, 2, 5, PLAYING, 0.4f, "TIME: 0   |   VYK 2024",
          GLFW_CURSOR_DISABLED, {HINT, "Time: 0", "Strawberries: 2", "Blueberries: 5"}},
-        {"one kind collected", PLAYING, 50.0f, 0, 4, PLAYING, 50.0f, "TIME: 50   |   VYK 2024",
-         GLFW_CURSOR_DISABLED, {HINT, "Time: 50", "Strawberries: 0", "Blueberries: 4"}},
+        {"strawberries collected, blueberries left", PLAYING, 50.0f, 0, 4, PLAYING, 50.0f,
+         "TIME: 50   |   VYK 2024", GLFW_CURSOR_DISABLED,
+         {HINT, "Time: 50", "Strawberries: 0", "Blueberries: 4"}},
+        {"blueberries collected, strawberries left", PLAYING, 50.0f, 4, 0, PLAYING, 50.0f,
+         "TIME: 50   |   VYK 2024", GLFW_CURSOR_DISABLED,
+         {HINT, "Time: 50", "Strawberries: 4", "Blueberries: 0"}},
         {"time runs out", PLAYING, 0.0f, 3, 3, LOST, 0.0f, LOST_TITLE, GLFW_CURSOR_DISABLED,
          {HINT, "YOU LOST!", "Press enter for menu"}},
         {"time overran", PLAYING, -0.25f, 3, 3, LOST, 0.0f, LOST_TITLE, GLFW_CURSOR_DISABLED,

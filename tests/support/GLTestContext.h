@@ -11,6 +11,8 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "GlmPrinters.h"
+
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "GlmPrinters.h"
+
 // The default tolerance: float round-off of a few chained operations on
 // values of order one.
 constexpr float GLM_EXPECT_TOLERANCE = 1e-5f;
