@@ -1,14 +1,16 @@
-// Frame benchmark of the whole game: builds the real scene the way the game
-// starts, then runs the game's own frame, and prints
-//   - the start-up time of every stage, in the game's order, and a breakdown
+// Frame benchmark of the whole game: starts the game the way the entry does
+// and plays it through the game's own frame (GameFrame), and prints
+//   - the start-up time of every stage, in the entry's order, and a breakdown
 //     of the forest scene's set-up;
 //   - the median time of a menu frame and of a played frame (level 3, W held,
-//     so the player walks and the camera follows);
+//     so the player walks and the camera follows), and a played frame split
+//     by the game's own steps;
 //   - the median time of a reference frame that issues the same GL draws
 //     (same programs, meshes, textures, instance counts, bloom passes, sky)
 //     with none of the game's logic: instance buffers made once, uniforms
-//     set once, no physics, no overlay. The ratio game / reference is the
-//     game's own overhead on top of what the driver must do anyway.
+//     left as the game's last frame set them, no physics, no overlay. The
+//     ratio game / reference is the game's own overhead on top of what the
+//     driver must do anyway.
 // Every timed frame ends with glFinish, so the figure is the whole work of
 // the frame, the driver's rendering included.
 //
@@ -20,22 +22,16 @@
 
 #include "Bloom.h"
 #include "BulletPhysics.h"
-#include "DebugDrawer.h"
 #include "DebugOutput.h"
-#include "DirectionalLight.h"
 #include "Forrest.h"
-#include "ForrestPhysics.h"
 #include "Framework.h"
 #include "GameCamera.h"
+#include "GameFrame.h"
 #include "Geometry.h"
 #include "INIReader.h"
 #include "Material.h"
-#include "PerFrameUniforms.h"
-#include "PlayerController.h"
-#include "PointLight.h"
 #include "Shader.h"
 #include "ShaderInterface.h"
-#include "Skybox.h"
 #include "Texture.h"
 #include "TextureMaterial.h"
 #include "WinLoseState.h"
@@ -52,8 +48,8 @@
 #include <string>
 #include <vector>
 
-// Read access to the scene's meshes and instance lists, for the reference
-// frame, and to its set-up steps, for the start-up breakdown.
+// Read access to the scene's meshes, instance lists and sky cube map, for
+// the reference frame, and to its set-up steps, for the start-up breakdown.
 class ForrestTestAccess {
 public:
     struct Draw {
@@ -88,6 +84,8 @@ public:
         return list;
     }
 
+    // The game's sky owns the cube map; the scene was handed its id.
+    static GLuint cubeMap(const Forrest& f) { return f.cubemapTextureID; }
     static void setAssetRoot(Forrest& f, const std::filesystem::path& root) { f.assetRoot = root; }
     static void setPhysics(Forrest& f, BulletPhysics* p) { f.physics = p; }
     static const std::vector<glm::mat4>& oaks(const Forrest& f) { return f.oakMatrices; }
@@ -99,9 +97,23 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int WINDOW_SIZE = 800;  // the game's default window
 constexpr int LEVEL = 3;
-constexpr float LEVEL_TIME = 200.0f;
 constexpr int WARM_UP_FRAMES = 5;
 constexpr int BLOOM_FRAMES = 20;
+constexpr int DEFAULT_FRAMES = 60;
+// The reference's draws listed, the most costly first.
+constexpr int LISTED_DRAWS = 8;
+
+// The entry's context: GL 4.1 core, debug output, 4 samples.
+constexpr int GL_MAJOR = 4;
+constexpr int GL_MINOR = 1;
+constexpr int MSAA_SAMPLES = 4;
+const GLfloat CLEAR_COLOR[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+
+const char* const SETTINGS_FILES[] = {"assets/settings/window.ini", "assets/settings/camera_front.ini",
+                                      "assets/settings/renderer_standard.ini"};
+const char* const SKY_VERTEX_SHADER = "assets/shaders/skybox.vert";
+const char* const SKY_FRAGMENT_SHADER = "assets/shaders/skybox.frag";
+constexpr GLsizei SKY_CORNERS = 36;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -120,108 +132,64 @@ std::filesystem::path findAssetRoot(const char* argv0) {
     return dir;
 }
 
+// The window library's clock, as the entry hands it to the game.
+float clockSeconds() {
+    return static_cast<float>(glfwGetTime());
+}
+
 struct Stage {
     std::string name;
     double ms;
 };
 
-// Everything the game assembles, in the game's order.
-struct Game {
-    BulletPhysics* physics = nullptr;
-    GLFWwindow* window = nullptr;
-    std::shared_ptr<Shader> skyShader;
-    std::shared_ptr<Skybox> sky;
-    std::unique_ptr<Forrest> scene;
-    DebugDrawer* debugDrawer = nullptr;
-    std::unique_ptr<ForrestPhysics> pickup;
-    std::unique_ptr<GameCamera> camera;
-    PlayerController player;
-    std::unique_ptr<Bloom> bloom;
-    std::unique_ptr<DirectionalLight> dirLight;
-    std::unique_ptr<PointLight> pointLight;
-    float lastFrame = 0.0f;
-    float deltaTime = 0.0f;
+// A frame as the shell runs it, split at the game's own steps; each part is
+// timed on its own when asked for.
+enum FramePart {
+    PART_SHELL_CLEAR,
+    PART_ADVANCE,
+    PART_DRAW,
+    PART_STATE_KEYS,
+    PART_OVERLAY,
+    PART_SHELL_SWAP,
+    PART_COUNT
 };
-
-// Parts of the game's frame, timed each on its own when asked for.
-enum FramePart { PART_CLOCK, PART_PLAYED, PART_UNIFORMS, PART_PICTURE, PART_OVERLAY, PART_COUNT };
 const char* const FRAME_PART_NAMES[PART_COUNT] = {
-    "clear (finished here), scene inputs, clock, countdown",
-    "played work: physics, debug lines, pose, pickup, camera, move",
-    "per-frame uniforms of the three scene shaders",
-    "picture: bloom pass, scene, fruit, sky, combine",
-    "polled keys, overlay text and window title",
+    "shell: clear, event poll",
+    "advance: inputs, clock, countdown, played work",
+    "draw: uniforms, bloom pass (scene, fruit, sky), combine",
+    "applyStateKeys",
+    "drawOverlay: overlay text, window title",
+    "shell: buffer swap",
 };
 
-// The game's frame after the event poll, and its overlay. With `parts`
-// given, the GL work of each part is finished before the next one starts.
-void gameFrame(Game& g, bool walk, double* parts = nullptr) {
-    Clock::time_point partStart = Clock::now();
+// One frame as the entry's loop runs it, with the bench's clock and keys,
+// timed up to the finished picture. With `parts` given, the GL work of each
+// part is finished before the next one starts.
+double timedFrame(GameFrame& game, GLFWwindow* window, const GameFrame::Keys& keys,
+                  double* parts = nullptr) {
+    const Clock::time_point start = Clock::now();
+    Clock::time_point partStart = start;
     auto part = [&parts, &partStart](FramePart which) {
         if (!parts) return;
         glFinish();
         parts[which] += msSince(partStart);
         partStart = Clock::now();
     };
-    g.scene->setCameraPosition(g.camera->GetPosition());
-    g.scene->setTime(g.lastFrame);
-    const float now = static_cast<float>(glfwGetTime());
-    g.deltaTime = now - g.lastFrame;
-    g.lastFrame = now;
-
-    if (gState.isPlaying()) {
-        gState.setTime(gState.getTime() - g.deltaTime);
-        if (!gState.hasTimeLeft()) {
-            gState.setTime(0.0f);
-            gState.setLost();
-        }
-    }
-    part(PART_CLOCK);
-    const float aspect = static_cast<float>(WINDOW_SIZE) / static_cast<float>(WINDOW_SIZE);
-    if (gState.isPlaying()) {
-        g.player.advancePhysics(g.deltaTime);
-        const glm::mat4 vp =
-            g.camera->GetViewProjectionMatrix(aspect, GameCamera::NEAR_PLANE, GameCamera::FAR_PLANE);
-        g.physics->getDynamicsWorld()->debugDrawWorld();
-        glDisable(GL_DEPTH_TEST);
-        g.debugDrawer->flush(vp);
-        glEnable(GL_DEPTH_TEST);
-        const glm::vec3 p = g.player.poseFigure(*g.scene);
-        g.pickup->checkFruits(g.player.rkBody);
-        g.player.steerCamera(p, *g.camera);
-        PlayerController::Keys keys;
-        keys.forward = walk;
-        g.player.moveAndJump(p, *g.camera, keys);
-    }
-    part(PART_PLAYED);
-
-    setPerFrameUniforms(g.scene->getShader().get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false, false);
-    setPerFrameUniforms(g.scene->getEnvShader().get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false,
-                        false);
-    setPerFrameUniforms(g.scene->getlSysShader().get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false,
-                        false);
-    part(PART_UNIFORMS);
-    g.bloom->beginScene();
-    g.scene->drawSceneObjects();
-    g.scene->drawBloomObjects();
-    g.sky->draw(*g.camera, aspect);
-    g.bloom->endScene();
-    part(PART_PICTURE);
-
-    if (glfwGetKey(g.window, GLFW_KEY_L) == GLFW_PRESS) gState.setLost();
-    if (glfwGetKey(g.window, GLFW_KEY_P) == GLFW_PRESS) gState.setWon();
-    gState.render();
-    part(PART_OVERLAY);
-}
-
-// One frame as the shell runs it, timed up to the finished picture.
-double timedFrame(Game& g, bool walk, double* parts = nullptr) {
-    const Clock::time_point start = Clock::now();
+    const GameFrame::View view{WINDOW_SIZE, WINDOW_SIZE, false, false};
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glfwPollEvents();
-    gameFrame(g, walk, parts);
-    glfwSwapBuffers(g.window);
+    part(PART_SHELL_CLEAR);
+    game.advance(clockSeconds(), view, keys);
+    part(PART_ADVANCE);
+    game.draw(view);
+    part(PART_DRAW);
+    game.applyStateKeys(keys);
+    part(PART_STATE_KEYS);
+    game.drawOverlay();
+    part(PART_OVERLAY);
+    glfwSwapBuffers(window);
     glFinish();
+    part(PART_SHELL_SWAP);
     return msSince(start);
 }
 
@@ -246,10 +214,13 @@ struct ReferenceDraw {
 
 struct Reference {
     std::vector<ReferenceDraw> draws;
-    GLuint skyProgram = 0;
+    // The game keeps its sky to itself: the reference builds the same
+    // program from the same files and draws the game's cube map with it.
+    std::unique_ptr<Shader> skyShader;
     GLuint skyVao = 0;
     GLuint skyVbo = 0;
     GLuint skyTexture = 0;
+    // A bloom stage of the game's own class, at the game's size.
     std::unique_ptr<Bloom> bloom;
 };
 
@@ -308,13 +279,12 @@ void releaseReferenceDraws(Reference& ref) {
     ref.draws.clear();
 }
 
-// A unit cube of 36 corners for the sky, drawn with the sky's own program.
-void makeReferenceSky(Reference& ref, Shader& skyShader, GLuint cubeMap, const GameCamera& camera,
-                      float aspect) {
+// A unit cube of 36 corners for the sky, and the sky's program built anew.
+void makeReferenceSky(Reference& ref, GLuint cubeMap) {
     static const float corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                         {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
-    static const int faces[36] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 0, 4, 7, 7, 3, 0,
-                                  1, 5, 6, 6, 2, 1, 3, 2, 6, 6, 7, 3, 0, 1, 5, 5, 4, 0};
+    static const int faces[SKY_CORNERS] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 0, 4, 7, 7, 3, 0,
+                                           1, 5, 6, 6, 2, 1, 3, 2, 6, 6, 7, 3, 0, 1, 5, 5, 4, 0};
     std::vector<float> vertices;
     for (int i : faces) vertices.insert(vertices.end(), corners[i], corners[i] + 3);
     glGenVertexArrays(1, &ref.skyVao);
@@ -327,14 +297,40 @@ void makeReferenceSky(Reference& ref, Shader& skyShader, GLuint cubeMap, const G
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    ref.skyProgram = skyShader.getProgram();
+    ref.skyShader = std::make_unique<Shader>(SKY_VERTEX_SHADER, SKY_FRAGMENT_SHADER);
     ref.skyTexture = cubeMap;
-    skyShader.use();
-    skyShader.setUniform("skybox", ShaderInterface::UNIT_SKYBOX);
-    skyShader.setUniform("view", glm::mat4(glm::mat3(camera.GetViewMatrix())));
-    skyShader.setUniform("projection",
-                         camera.GetProjectionMatrix(aspect, GameCamera::NEAR_PLANE, GameCamera::FAR_PLANE));
-    skyShader.unuse();
+}
+
+// The sky's uniforms for the camera as it stands, set once per camera.
+void aimReferenceSky(Reference& ref, const GameCamera& camera, float aspect) {
+    Shader& sky = *ref.skyShader;
+    sky.use();
+    sky.setUniform("skybox", ShaderInterface::UNIT_SKYBOX);
+    sky.setUniform("view", glm::mat4(glm::mat3(camera.GetViewMatrix())));
+    sky.setUniform("projection", camera.GetProjectionMatrix(aspect, GameCamera::NEAR_PLANE, GameCamera::FAR_PLANE));
+    sky.unuse();
+}
+
+void releaseReference(Reference& ref) {
+    releaseReferenceDraws(ref);
+    glDeleteBuffers(1, &ref.skyVbo);
+    ref.skyVbo = 0;
+    glDeleteVertexArrays(1, &ref.skyVao);
+    ref.skyVao = 0;
+    ref.skyShader.reset();
+    ref.bloom.reset();
+}
+
+// The game's fruit pass switches forceBloom off after the fruit, and its scene
+// draws rely on that; left on, the game's next frame would glow all over.
+void switchOffForceBloom(const Reference& ref) {
+    for (const ReferenceDraw& d : ref.draws) {
+        if (d.bloom && d.forceBloomLocation >= 0) {
+            glUseProgram(d.program);
+            glUniform1i(d.forceBloomLocation, 0);
+        }
+    }
+    glUseProgram(0);
 }
 
 // With `parts` given, each draw is finished and timed on its own (slower in
@@ -370,11 +366,11 @@ double referenceFrame(Reference& ref, GLFWwindow* window,
     }
     glBindVertexArray(0);
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(ref.skyProgram);
-    glActiveTexture(GL_TEXTURE1);
+    glUseProgram(ref.skyShader->getProgram());
+    glActiveTexture(GL_TEXTURE0 + ShaderInterface::UNIT_SKYBOX);
     glBindTexture(GL_TEXTURE_CUBE_MAP, ref.skyTexture);
     glBindVertexArray(ref.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 36);
+    glDrawArrays(GL_TRIANGLES, 0, SKY_CORNERS);
     glBindVertexArray(0);
     glDepthFunc(GL_LESS);
     part();
@@ -383,17 +379,19 @@ double referenceFrame(Reference& ref, GLFWwindow* window,
     glfwSwapBuffers(window);
     glFinish();
     part();
-    return msSince(start);
+    const double ms = msSince(start);
+    switchOffForceBloom(ref);
+    return ms;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     // 0 frames: the start-up figures only.
-    const int frames = argc > 1 ? std::max(0, std::atoi(argv[1])) : 60;
+    const int frames = argc > 1 ? std::max(0, std::atoi(argv[1])) : DEFAULT_FRAMES;
     const std::filesystem::path root = findAssetRoot(argv[0]);
     std::vector<Stage> stages;
-    Game g;
+    GameFrame game;
     Clock::time_point t = Clock::now();
     auto stage = [&stages, &t](const char* name, bool gl) {
         if (gl) glFinish();
@@ -401,37 +399,33 @@ int main(int argc, char** argv) {
         t = Clock::now();
     };
 
-    // ---- start-up, in the game's order ----------------------------------------------------
+    // ---- start-up, in the entry's order ---------------------------------------------------
     const Clock::time_point startUp = Clock::now();
-    g.physics = new BulletPhysics();
-    g.physics->getDynamicsWorld()->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    g.physics->getDynamicsWorld()->getSolverInfo().m_numIterations = 15;
+    game.createPhysicsWorld();
     stage("physics world", false);
 
-    {
-        INIReader windowSettings("assets/settings/window.ini");
-        INIReader cameraSettings("assets/settings/camera_front.ini");
-        INIReader rendererSettings("assets/settings/renderer_standard.ini");
-    }
+    for (const char* file : SETTINGS_FILES) INIReader settings(file);
     stage("settings files", false);
 
     if (!glfwInit()) {
         std::printf("no display\n");
         return 1;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, GL_MAJOR);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, GL_MINOR);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    g.window = glfwCreateWindow(WINDOW_SIZE, WINDOW_SIZE, "forest frame bench", nullptr, nullptr);
-    if (!g.window) {
+    glfwWindowHint(GLFW_SAMPLES, MSAA_SAMPLES);
+    GLFWwindow* window = glfwCreateWindow(WINDOW_SIZE, WINDOW_SIZE, "forest frame bench", nullptr, nullptr);
+    if (!window) {
         glfwTerminate();
         std::printf("no GL 4.1 context\n");
         return 1;
     }
-    glfwMakeContextCurrent(g.window);
+    glfwMakeContextCurrent(window);
+    int fbWidth = 0, fbHeight = 0;
+    glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
     stage("window and GL context", false);
 
     glewExperimental = GL_TRUE;
@@ -446,53 +440,28 @@ int main(int argc, char** argv) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     stage("GL loader, debug output, framework", true);
 
-    gState.setWindow(g.window, static_cast<float>(WINDOW_SIZE), static_cast<float>(WINDOW_SIZE), root);
-    glClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    game.attachToWindow(window, static_cast<float>(WINDOW_SIZE), static_cast<float>(WINDOW_SIZE), root);
+    glClearColor(CLEAR_COLOR[0], CLEAR_COLOR[1], CLEAR_COLOR[2], CLEAR_COLOR[3]);
     glEnable(GL_DEPTH_TEST);
-    stage("text renderer (font)", true);
+    stage("text renderer (attachToWindow)", true);
 
-    g.skyShader = std::make_shared<Shader>("assets/shaders/skybox.vert", "assets/shaders/skybox.frag");
-    std::vector<std::string> faces;
-    for (const char* face : {"right", "left", "top", "bottom", "front", "back"})
-        faces.push_back((root / "assets/images/skybox" / (std::string(face) + ".jpg")).string());
-    g.sky = std::make_shared<Skybox>(faces, g.skyShader);
-    stage("sky (six JPEG faces)", true);
+    game.assemble(root, fbWidth, fbHeight, clockSeconds());
+    stage("assembly: sky, scene, drawer, pickup, camera, player, bloom, lights", true);
 
-    g.scene = std::make_unique<Forrest>();
-    g.scene->setCubemapTextureID(g.sky->getTextureID());
-    g.scene->init(g.physics, root);
-    gState.setForrest(g.scene.get());
-    stage("forest scene init", true);
-
-    g.debugDrawer = new DebugDrawer();
-    g.physics->getDynamicsWorld()->setDebugDrawer(g.debugDrawer);
-    g.debugDrawer->setDebugMode(1);
-    g.pickup = std::make_unique<ForrestPhysics>(*g.scene, g.physics);
-    g.scene->setForrestPhysics(g.pickup.get());
-    g.camera = std::make_unique<GameCamera>(glm::vec3(0.0f, 5.0f, 20.0f), glm::vec3(0.0f, 1.0f, 0.0f), -90.0f,
-                                            0.0f);
-    g.player.setup(g.physics);
-    int fbWidth = 0, fbHeight = 0;
-    glfwGetFramebufferSize(g.window, &fbWidth, &fbHeight);
-    g.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
-    g.dirLight = std::make_unique<DirectionalLight>(glm::vec3(DIRLIGHT_COLOR), glm::vec3(DIRLIGHT_DIR), true);
-    g.pointLight = std::make_unique<PointLight>(glm::vec3(POINTLIGHT_COLOR), glm::vec3(POINTLIGHT_POS),
-                                                glm::vec3(POINTLIGHT_ATTENUATION), true);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    g.lastFrame = static_cast<float>(glfwGetTime());
-    stage("debug drawer, pickup, camera, player, bloom, lights", true);
-
-    timedFrame(g, false);
+    const GameFrame::Keys menuKeys;
+    timedFrame(game, window, menuKeys);
     stage("first frame (whole scene drawn; driver compiles)", true);
     const double startUpMs = msSince(startUp);
+
+    Forrest& scene = *game.getForrest();
+    const GLuint cubeMap = ForrestTestAccess::cubeMap(scene);
 
     // ---- the scene's set-up, step by step, on a second scene ----------------------------
     std::vector<Stage> sceneStages;
     {
         BulletPhysics scratch;
         Forrest second;
-        second.setCubemapTextureID(g.sky->getTextureID());
+        second.setCubemapTextureID(cubeMap);
         ForrestTestAccess::setAssetRoot(second, root);
         ForrestTestAccess::setPhysics(second, &scratch);
         Clock::time_point s = Clock::now();
@@ -508,31 +477,29 @@ int main(int argc, char** argv) {
         sceneStages.push_back({"tree colliders", msSince(s)});
     }
     glActiveTexture(GL_TEXTURE0 + ShaderInterface::UNIT_SKYBOX);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, g.sky->getTextureID());
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
 
     auto printStartUp = [&]() {
         std::printf("forest frame benchmark, %dx%d window, %s\n", WINDOW_SIZE, WINDOW_SIZE,
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         std::printf("\nstart-up by stage\n");
-        for (const Stage& s : stages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
-        std::printf("  %-52s %9.1f ms\n", "total", startUpMs);
+        for (const Stage& s : stages) std::printf("  %-68s %9.1f ms\n", s.name.c_str(), s.ms);
+        std::printf("  %-68s %9.1f ms\n", "total", startUpMs);
         std::printf("\nforest scene init, step by step (second scene)\n");
-        for (const Stage& s : sceneStages) std::printf("  %-52s %9.1f ms\n", s.name.c_str(), s.ms);
+        for (const Stage& s : sceneStages) std::printf("  %-68s %9.1f ms\n", s.name.c_str(), s.ms);
     };
-    // The game's teardown order: bloom, pickup, scene, sky; then the debug
-    // drawer, while the context still exists.
-    auto releaseGame = [&g]() {
-        g.bloom.reset();
-        g.pickup.reset();
-        g.scene.reset();
-        g.sky.reset();
-        g.skyShader.reset();
-        g.physics->getDynamicsWorld()->setDebugDrawer(nullptr);
-        delete g.debugDrawer;
-        g.debugDrawer = nullptr;
+
+    Reference ref;
+    ref.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
+    // The entry's teardown: the game's GL objects while the context exists,
+    // then the framework and the window library.
+    auto releaseAll = [&ref, &game]() {
+        releaseReference(ref);
+        game.release();
         destroyFramework();
         glfwTerminate();
     };
+
     // ---- the bloom stage alone: 20 blur passes and the combine over an empty scene ----------
     // Also in the start-up-only mode, so that a change of the blur can be
     // timed quickly; at least BLOOM_FRAMES frames.
@@ -541,74 +508,64 @@ int main(int argc, char** argv) {
     for (int i = 0; i < WARM_UP_FRAMES + bloomFrames; ++i) {
         glFinish();
         const Clock::time_point start = Clock::now();
-        g.bloom->beginScene();
-        g.bloom->endScene();
+        ref.bloom->beginScene();
+        ref.bloom->endScene();
         glFinish();
         if (i >= WARM_UP_FRAMES) bloomAlone.push_back(msSince(start));
     }
 
     auto printBloom = [&]() {
         std::printf("\nbloom stage alone, empty scene (median of %d)\n", bloomFrames);
-        std::printf("  %-52s %9.2f ms\n", "20 blur passes and the combine", median(bloomAlone));
+        std::printf("  %-68s %9.2f ms\n", "20 blur passes and the combine", median(bloomAlone));
     };
     if (frames == 0) {
         printStartUp();
         printBloom();
-        releaseGame();
+        releaseAll();
         return 0;
     }
 
-    // ---- the reference's GL objects, made once ------------------------------------------
-    Reference ref;
-    ref.bloom = std::make_unique<Bloom>(fbWidth, fbHeight);
-    const std::shared_ptr<Shader> scenePrograms[3] = {g.scene->getShader(), g.scene->getEnvShader(),
-                                                      g.scene->getlSysShader()};
-    const float aspect = 1.0f;
-    bool skyMade = false;
-    // Reference frames seen from the game camera as it stands now: its
-    // uniforms are set once, before the timed frames.
+    // ---- the reference's GL objects ---------------------------------------------------------
+    makeReferenceSky(ref, cubeMap);
+    const float aspect = static_cast<float>(WINDOW_SIZE) / static_cast<float>(WINDOW_SIZE);
+    // Reference frames seen from the game camera as it stands now. The scene
+    // programs keep the per-frame uniforms of the game's last draw, which
+    // saw this same camera; the sky's are set here.
     // Instance buffers follow the scene's lists as they stand (the fruit
     // of the round, the figure's pose), so they are remade per camera.
     auto referenceFrames = [&]() {
         releaseReferenceDraws(ref);
-        for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(*g.scene))
+        for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(scene))
             ref.draws.push_back(makeReferenceDraw(d));
-        for (const std::shared_ptr<Shader>& program : scenePrograms)
-            setPerFrameUniforms(program.get(), *g.camera, *g.dirLight, *g.pointLight, aspect, false, false);
-        if (!skyMade) {
-            makeReferenceSky(ref, *g.skyShader, g.sky->getTextureID(), *g.camera, aspect);
-            skyMade = true;
-        } else {
-            g.skyShader->use();
-            g.skyShader->setUniform("view", glm::mat4(glm::mat3(g.camera->GetViewMatrix())));
-            g.skyShader->unuse();
-        }
+        aimReferenceSky(ref, *game.getCamera(), aspect);
         std::vector<double> times;
-        for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, g.window);
-        for (int i = 0; i < frames; ++i) times.push_back(referenceFrame(ref, g.window));
+        for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, window);
+        for (int i = 0; i < frames; ++i) times.push_back(referenceFrame(ref, window));
         return times;
     };
 
     // ---- menu frames, then the reference from the menu's camera ----------------------------
     std::vector<double> menu;
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(g, false);
-    for (int i = 0; i < frames; ++i) menu.push_back(timedFrame(g, false));
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(game, window, menuKeys);
+    for (int i = 0; i < frames; ++i) menu.push_back(timedFrame(game, window, menuKeys));
     const std::vector<double> menuReference = referenceFrames();
 
     // ---- played frames: level 3, walking; then the reference from where the camera ended ----
-    gState.setLevel(LEVEL);
-    gState.setTime(LEVEL_TIME);
-    gState.setPlaying();
+    game.startLevel(LEVEL);
+    GameFrame::Keys walking;
+    walking.player.forward = true;
     std::vector<double> played;
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(g, true);
-    for (int i = 0; i < frames && gState.isPlaying(); ++i) played.push_back(timedFrame(g, true));
-    // The game's own parts of a played frame, averaged over a few frames.
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(game, window, walking);
+    for (int i = 0; i < frames && gState.isPlaying(); ++i) played.push_back(timedFrame(game, window, walking));
+    // The played frame by the game's steps, averaged over a few frames.
     constexpr int PART_FRAMES = 5;
     double playedParts[PART_COUNT] = {};
-    for (int i = 0; i < PART_FRAMES && gState.isPlaying(); ++i) timedFrame(g, true, playedParts);
+    int partFrames = 0;
+    for (; partFrames < PART_FRAMES && gState.isPlaying(); ++partFrames)
+        timedFrame(game, window, walking, playedParts);
     const std::vector<double> playedReference = referenceFrames();
     std::vector<double> parts;
-    referenceFrame(ref, g.window, &parts);
+    referenceFrame(ref, window, &parts);
 
     // ---- report -----------------------------------------------------------------------------
     printStartUp();
@@ -619,18 +576,18 @@ int main(int argc, char** argv) {
     const double menuRefMs = median(menuReference);
     const double playedRefMs = median(playedReference);
     std::printf("\nframes (median of %d, each ended with glFinish)\n", frames);
-    std::printf("  %-52s %9.2f ms\n", "menu frame", menuMs);
-    std::printf("  %-52s %9.2f ms\n", "  reference, same camera", menuRefMs);
-    std::printf("  %-52s %9.2f ms  (%zu frames)\n", "played frame (level 3, walking)", playedMs, played.size());
-    std::printf("  %-52s %9.2f ms\n", "  reference, same camera", playedRefMs);
+    std::printf("  %-68s %9.2f ms\n", "menu frame", menuMs);
+    std::printf("  %-68s %9.2f ms\n", "  reference, same camera", menuRefMs);
+    std::printf("  %-68s %9.2f ms  (%zu frames)\n", "played frame (level 3, walking)", playedMs, played.size());
+    std::printf("  %-68s %9.2f ms\n", "  reference, same camera", playedRefMs);
     if (menuRefMs > 0.0 && playedRefMs > 0.0) {
-        std::printf("  %-52s %9.2f\n", "game / reference, menu", menuMs / menuRefMs);
-        std::printf("  %-52s %9.2f\n", "game / reference, played", playedMs / playedRefMs);
+        std::printf("  %-68s %9.2f\n", "game / reference, menu", menuMs / menuRefMs);
+        std::printf("  %-68s %9.2f\n", "game / reference, played", playedMs / playedRefMs);
     }
 
-    std::printf("\nplayed frame by part (mean of %d, each part finished on its own)\n", PART_FRAMES);
-    for (int i = 0; i < PART_COUNT; ++i)
-        std::printf("  %-62s %9.3f ms\n", FRAME_PART_NAMES[i], playedParts[i] / PART_FRAMES);
+    std::printf("\nplayed frame by the game's steps (mean of %d, each step finished on its own)\n", partFrames);
+    for (int i = 0; i < PART_COUNT && partFrames > 0; ++i)
+        std::printf("  %-68s %9.3f ms\n", FRAME_PART_NAMES[i], playedParts[i] / partFrames);
 
     // The reference frame's GL work, draw by draw, the most costly first.
     std::vector<std::string> names;
@@ -648,15 +605,9 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&parts](size_t a, size_t b) { return parts[a] > parts[b]; });
     std::printf("\nreference frame from the played camera, draw by draw (each finished on its own)\n");
-    for (size_t k = 0; k < order.size() && k < 8; ++k)
-        std::printf("  %-52s %9.2f ms\n", names[order[k]].c_str(), parts[order[k]]);
+    for (size_t k = 0; k < order.size() && k < LISTED_DRAWS; ++k)
+        std::printf("  %-68s %9.2f ms\n", names[order[k]].c_str(), parts[order[k]]);
 
-    releaseReferenceDraws(ref);
-    glDeleteBuffers(1, &ref.skyVbo);
-    ref.skyVbo = 0;
-    glDeleteVertexArrays(1, &ref.skyVao);
-    ref.skyVao = 0;
-    ref.bloom.reset();
-    releaseGame();
+    releaseAll();
     return 0;
 }
