@@ -1,9 +1,5 @@
 #include "GlmExpectations.h"
 
-#ifndef GLM_ENABLE_EXPERIMENTAL
-#define GLM_ENABLE_EXPERIMENTAL
-#endif
-#include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
 
 void expectVecNear(const glm::vec3& actual, const glm::vec3& expected, float eps) {
@@ -16,6 +12,6 @@ void expectMatNear(const glm::mat4& actual, const glm::mat4& expected, float eps
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(actual[c][r], expected[c][r], eps) << "column " << c << " row " << r << "\n"
-                                                           << glm::to_string(actual) << "\n"
-                                                           << glm::to_string(expected);
+                                                           << ::testing::PrintToString(actual) << "\n"
+                                                           << ::testing::PrintToString(expected);
 }
