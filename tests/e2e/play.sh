@@ -10,9 +10,6 @@
 # Argument 1: the built forest executable.
 source "$(dirname "$0")/shell_lib.bash"
 
-# A key held this long is seen by at least one frame's poll.
-FRAME_PAUSE=4
-
 # The result texts are centred in the 800 by 800 window: this box (x0 y0 x1
 # y1, top row first) holds "YOU WON!" and "YOU LOST!" and little else of note.
 RESULT_BOX="150 330 650 470"
@@ -61,7 +58,7 @@ wait_title "$MENU_TITLE" || fail "no menu title: [$(title)]"
 
 echo "== 1 starts the easy level when it is let go =="
 xdotool keydown 1
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 expect_eq "title while 1 is held" "$(title)" "$MENU_TITLE"
 xdotool keyup 1
 if wait_countdown_below 401; then
@@ -99,7 +96,7 @@ xdotool keyup p
 expect_eq "title of a won level" "$(countdown | grep -c .)" 1
 
 echo "== Enter returns to the menu =="
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 press Return
 wait_title "$MENU_TITLE" || fail "Enter did not return to the menu: [$(title)]"
 
@@ -132,19 +129,19 @@ xdotool keyup l
 wait_title "$LOST_TITLE" || fail "no lost title: [$(title)]"
 
 echo "== on the lost screen 2 changes nothing, Enter returns to the menu =="
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 press 2
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 expect_eq "title after 2 on the lost screen" "$(title)" "$LOST_TITLE"
 press Return
 wait_title "$MENU_TITLE" || fail "Enter did not leave the lost screen: [$(title)]"
 
 echo "== L held in the menu loses without a level =="
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 xdotool keydown l
 wait_title "$LOST_TITLE" || fail "L in the menu did not lose: [$(title)]"
 xdotool keyup l
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 press Return
 wait_title "$MENU_TITLE" || fail "Enter did not return to the menu: [$(title)]"
 
@@ -153,16 +150,16 @@ echo "== N and F1 switch the display when let go, and back again =="
 # state): held down they change nothing; let go, most of the view changes; a
 # second press gives the first picture back.
 for key in n F1; do
-    sleep "$FRAME_PAUSE"
+    wait_input_drawn
     shot before
     xdotool keydown "$key"
-    sleep "$FRAME_PAUSE"
+    wait_input_drawn
     shot held
     xdotool keyup "$key"
-    sleep "$FRAME_PAUSE"
+    wait_input_drawn
     shot switched
     press "$key"
-    sleep "$FRAME_PAUSE"
+    wait_input_drawn
     shot back
     held=$(view_change before held "$VIEW_BOX")
     switched=$(view_change held switched "$VIEW_BOX")
@@ -175,14 +172,14 @@ done
 
 echo "== the wheel zooms in the menu =="
 # The menu draws the forest behind its texts; ten wheel steps up narrow the
-# field of view by ten degrees, which changes far more of the view than the
-# same time of standing still (the pond's ripples, the glowing fruit).
-sleep "$FRAME_PAUSE"
+# field of view by ten degrees, which changes far more of the view than as
+# many frames of standing still (the pond's ripples, the glowing fruit).
+wait_input_drawn
 shot menu_a
-sleep "$FRAME_PAUSE"
+wait_input_drawn  # no input here: the same number of frames as after the wheel
 shot menu_b
 xdotool click --repeat 10 --delay 50 4
-sleep "$FRAME_PAUSE"
+wait_input_drawn
 shot zoomed
 idle=$(view_change menu_a menu_b "$VIEW_BOX")
 zoomed=$(view_change menu_b zoomed "$VIEW_BOX")

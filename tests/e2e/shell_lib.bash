@@ -274,6 +274,37 @@ played_frames() {
     done
 }
 
+# Every state draws the bush, and the refusal of its wide lines reaches
+# standard output once per frame, from within the draw: the count of those
+# lines is the count of frames drawn so far. (The title changes only while a
+# level is played, and the picture of the menu may not change at all.)
+frames_drawn() {
+    grep -cxF -- "$WIDE_LINE_REFUSAL" "$WORK/out"
+}
+
+# wait_input_drawn: true once a frame that polled the caller's last key or
+# wheel event is on the screen. A frame of the software renderer takes from a
+# fraction of a second to several seconds, so no fixed pause is long enough.
+# Each frame polls, then draws (printing its line), then swaps: the next line
+# may still come from a frame that polled before the event, the one after it
+# comes from a frame that polled after it, and the third is printed only
+# after that frame was swapped onto the screen. Fails the run's check (and
+# returns false) when the game ends or shows no such frame in SHOW_TIMEOUT.
+wait_input_drawn() {
+    local target=$(($(frames_drawn) + 3)) deadline=$((SECONDS + SHOW_TIMEOUT))
+    while [ "$(frames_drawn)" -lt "$target" ]; do
+        if ! alive; then
+            fail "the game ended before it showed the last input"
+            return 1
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            fail "no frame showed the last input within $SHOW_TIMEOUT seconds"
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
 # press KEY: down and up, as a player taps it; the game acts on the release.
 press() {
     xdotool keydown "$1"

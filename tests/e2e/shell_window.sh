@@ -25,8 +25,8 @@ start_game() {
 # then ends with exit code 0 and no error lines other than those given.
 quit_game() {
     xdotool keydown Escape
-    sleep 1
-    kill -0 "$GAME_PID" 2> /dev/null || fail "the game ended while Escape was still held"
+    # Fails if the game ends while Escape is still held.
+    wait_input_drawn
     xdotool keyup Escape
     if ! wait_for_exit "$GAME_PID" "$RUN_TIMEOUT"; then
         fail "Escape did not end the game"
@@ -39,24 +39,19 @@ quit_game() {
     expect_eq "error lines on stdout" "$bad" "${1:-}"
 }
 
-# The game polls F once a frame, and a frame of the software renderer takes
-# up to a few seconds while the machine is busy: a key must stay in one state
-# at least this long for the game to see it.
-FRAME_PAUSE=4
-
 # switch_with KEY "x y w h": holds KEY until the window takes the geometry,
 # keeps holding over further frames to show that a held key switches once,
-# not once per frame, and lets go (with a pause, so that the game sees the key
-# up before the next press).
+# not once per frame, and lets go (until a frame has seen the key up, since
+# the game polls F once a frame and switches when it sees it go down).
 switch_with() {
     if press_until_switched "$1" "$2"; then
-        sleep "$FRAME_PAUSE"
+        wait_input_drawn
         expect_eq "geometry while $1 stays held" "$(geometry "$GAME_WINDOW")" "$2"
     else
         fail "$1 did not switch to [$2]: $(geometry "$GAME_WINDOW")"
     fi
     xdotool keyup "$1"
-    sleep "$FRAME_PAUSE"
+    wait_input_drawn
 }
 
 press_until_switched() {
