@@ -4,7 +4,10 @@
 #include "TeapotData.h"
 #include "TempDir.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -79,6 +82,33 @@ public:
 private:
     rlimit m_previous{};
     void (*m_previousHandler)(int) = SIG_DFL;
+};
+
+// While it lives, and when asked for, this process acts as the user nobody
+// if it runs as root, so that a folder's missing write access holds it back;
+// run by anyone else it changes nothing. Root's rights come back at the end.
+class WithoutRootRights {
+public:
+    explicit WithoutRootRights(bool wanted) : m_dropped(wanted && geteuid() == 0)
+    {
+        if (!m_dropped)
+            return;
+        EXPECT_EQ(setegid(NOBODY), 0);
+        EXPECT_EQ(seteuid(NOBODY), 0);
+    }
+    ~WithoutRootRights()
+    {
+        if (!m_dropped)
+            return;
+        EXPECT_EQ(seteuid(0), 0);
+        EXPECT_EQ(setegid(0), 0);
+    }
+    WithoutRootRights(const WithoutRootRights&) = delete;
+    WithoutRootRights& operator=(const WithoutRootRights&) = delete;
+
+private:
+    static constexpr uid_t NOBODY = 65534;
+    bool m_dropped;
 };
 
 // Sets one pixel of the bound framebuffer through a scissored clear.
@@ -308,7 +338,7 @@ TEST_F(GLTest, ScreenshotAppendsTheExtensionAndReplacesAnOldFile)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ppm"));
 }
 
-TEST_F(GLTest, ScreenshotReplacesAnEarlierOneOnlyWhenWrittenWhole)
+TEST_F(GLTest, ScreenshotGoesWhereAPlainOpenPutsItAndReplacesAnEarlierOneOnlyWhenWrittenWhole)
 {
     // A file-size limit makes the write fail part way without root: the
     // 64 by 64 picture overflows the stream's buffer and fails in a write,
@@ -316,54 +346,147 @@ TEST_F(GLTest, ScreenshotReplacesAnEarlierOneOnlyWhenWrittenWhole)
     const std::string OLD = "the earlier screenshot\n";
     const std::string ONE_BLUE_PIXEL = "P3\n1 1\n255\n  0   0 255 \n";
     const rlim_t NO_LIMIT = RLIM_INFINITY;
+    // The longest name a folder takes.
+    const std::string LONGEST_BASE(255 - std::string(SCREENSHOT_EXTENSION).size(), 'n');
+    enum Place {
+        IN_FOLDER,
+        // The name is a link into the folder "<folder>-elsewhere", to
+        // "target.ppm" there; through a second, relative link "middle.ppm"
+        // there for a chain.
+        LINK,
+        LINK_TO_NOTHING,
+        CHAIN_OF_LINKS,
+        // The folder refuses new names to the writer, who may write the
+        // earlier file: no write access at all, or a shared sticky folder and
+        // a file of another user (as root; run by anyone else the file is
+        // the writer's own and the rename goes through).
+        UNWRITABLE_FOLDER,
+        OTHERS_FILE_IN_STICKY_FOLDER,
+    };
     struct Case {
         std::string what;
         std::string folder;  // below the temporary directory; created unless "missing"
+        Place place;
         bool earlierFile;
         unsigned int size;
         rlim_t fileSizeLimit;
         bool saved;
+        std::string base = "shot";
     };
     const std::vector<Case> cases = {
-        {"written whole over an earlier file", "replace", true, 1, NO_LIMIT, true},
-        {"written whole, no earlier file", "fresh", false, 1, NO_LIMIT, true},
-        {"missing folder", "missing", false, 1, NO_LIMIT, false},
-        {"fails in a write over an earlier file", "write", true, 64, 1000, false},
-        {"fails at the close over an earlier file", "close", true, 1, 10, false},
-        {"fails in a write, no earlier file", "nothing", false, 64, 1000, false},
+        {"written whole over an earlier file", "replace", IN_FOLDER, true, 1, NO_LIMIT, true},
+        {"written whole, no earlier file", "fresh", IN_FOLDER, false, 1, NO_LIMIT, true},
+        {"missing folder", "missing", IN_FOLDER, false, 1, NO_LIMIT, false},
+        {"fails in a write over an earlier file", "write", IN_FOLDER, true, 64, 1000, false},
+        {"fails at the close over an earlier file", "close", IN_FOLDER, true, 1, 10, false},
+        {"fails in a write, no earlier file", "nothing", IN_FOLDER, false, 64, 1000, false},
+        {"a name of 255 bytes", "long", IN_FOLDER, true, 1, NO_LIMIT, true, LONGEST_BASE},
+        {"a link to an earlier file", "link", LINK, true, 1, NO_LIMIT, true},
+        {"a link to a file not there yet", "dangling", LINK_TO_NOTHING, false, 1, NO_LIMIT, true},
+        {"a chain of relative links", "chain", CHAIN_OF_LINKS, true, 1, NO_LIMIT, true},
+        {"fails in a write behind a link", "linkwrite", LINK, true, 64, 1000, false},
+        {"a writable file in an unwritable folder", "locked", UNWRITABLE_FOLDER, true, 1, NO_LIMIT, true},
+        {"another user's file in a sticky folder", "sticky", OTHERS_FILE_IN_STICKY_FOLDER, true, 1, NO_LIMIT,
+         true},
     };
+    namespace fs = std::filesystem;
+    const fs::perms EVERYONE_WRITES = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     TempDir dir;
+    // Without root's rights the writer still needs a way in.
+    fs::permissions(dir.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
     RenderTarget target(64, 64);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::filesystem::path folder = dir.path() / c.folder;
+        const fs::path folder = dir.path() / c.folder;
+        const fs::path elsewhere = dir.path() / (c.folder + "-elsewhere");
+        const std::string name = c.base + SCREENSHOT_EXTENSION;
+        const bool linked = c.place == LINK || c.place == LINK_TO_NOTHING || c.place == CHAIN_OF_LINKS;
         if (c.folder != "missing")
-            std::filesystem::create_directory(folder);
-        if (c.earlierFile)
-            dir.write(c.folder + "/shot.ppm", OLD);
+            fs::create_directory(folder);
+        fs::path picture = folder / name;
+        std::string linkText;
+        std::set<std::string> linksElsewhere;
+        if (linked) {
+            fs::create_directory(elsewhere);
+            picture = elsewhere / "target.ppm";
+            linkText = picture.string();
+            if (c.place == CHAIN_OF_LINKS) {
+                fs::create_symlink("target.ppm", elsewhere / "middle.ppm");
+                linkText = "../" + elsewhere.filename().string() + "/middle.ppm";
+                linksElsewhere = {"middle.ppm"};
+            }
+            fs::create_symlink(linkText, folder / name);
+        }
+        if (c.earlierFile) {
+            dir.write(fs::relative(picture, dir.path()).string(), OLD);
+            fs::permissions(picture, EVERYONE_WRITES, fs::perm_options::add);
+        }
+        if (c.place == UNWRITABLE_FOLDER)
+            fs::permissions(folder, EVERYONE_WRITES, fs::perm_options::remove);
+        if (c.place == OTHERS_FILE_IN_STICKY_FOLDER)
+            fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
 
         bool saved = false;
         {
+            const bool refusingFolder = c.place == UNWRITABLE_FOLDER || c.place == OTHERS_FILE_IN_STICKY_FOLDER;
+            WithoutRootRights writer(refusingFolder);
             FileSizeLimit limit(c.fileSizeLimit);
-            saved = saveScreenshot((folder / "shot").string(), c.size, c.size);
+            saved = saveScreenshot((folder / c.base).string(), c.size, c.size);
         }
+        if (c.place == UNWRITABLE_FOLDER)
+            fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(saved, c.saved);
 
         if (c.folder == "missing") {
-            EXPECT_FALSE(std::filesystem::exists(folder));
+            EXPECT_FALSE(fs::exists(folder));
             continue;
         }
-        const std::set<std::string> expectedNames =
-            c.saved || c.earlierFile ? std::set<std::string>{"shot.ppm"} : std::set<std::string>{};
-        EXPECT_EQ(fileNames(folder), expectedNames);
+        // Nothing but the picture, or the earlier one, is left in either
+        // folder, and a link stays the link it was.
+        const bool pictureThere = c.saved || c.earlierFile;
+        if (linked) {
+            EXPECT_EQ(fileNames(folder), std::set<std::string>{name});
+            EXPECT_TRUE(fs::is_symlink(folder / name));
+            std::error_code notALink;
+            EXPECT_EQ(fs::read_symlink(folder / name, notALink).string(), linkText);
+            std::set<std::string> namesElsewhere = linksElsewhere;
+            if (pictureThere)
+                namesElsewhere.insert("target.ppm");
+            EXPECT_EQ(fileNames(elsewhere), namesElsewhere);
+        } else {
+            EXPECT_EQ(fileNames(folder), pictureThere ? std::set<std::string>{name} : std::set<std::string>{});
+        }
         if (c.saved) {
-            EXPECT_EQ(readFile(folder / "shot.ppm"), ONE_BLUE_PIXEL);
+            EXPECT_EQ(readFile(picture), ONE_BLUE_PIXEL);
         } else if (c.earlierFile) {
-            EXPECT_EQ(readFile(folder / "shot.ppm"), OLD);
+            EXPECT_EQ(readFile(picture), OLD);
         }
     }
+}
+
+TEST_F(GLTest, ScreenshotIntoAPipeWritesIntoItInsteadOfReplacingIt)
+{
+    TempDir dir;
+    const std::filesystem::path pipe = dir.path() / "shot.ppm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Held open for reading and writing, so that the screenshot's open does
+    // not wait for a reader; the picture fits the pipe's buffer.
+    const int reader = open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RenderTarget target(1, 1);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    EXPECT_TRUE(saveScreenshot((dir.path() / "shot").string(), 1, 1));
+
+    char buffer[64] = {};
+    const ssize_t length = read(reader, buffer, sizeof(buffer));
+    close(reader);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(length, 0))), "P3\n1 1\n255\n  0   0 255 \n");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(fileNames(dir.path()), std::set<std::string>{"shot.ppm"});
 }
 
 TEST_F(GLTest, ScreenshotTooLargeToHoldWritesNothing)

@@ -33,14 +33,20 @@ inline const char* const SCREENSHOT_EXTENSION = ".ppm";
 
 // Writes the lower-left width by height pixels of the current read
 // framebuffer as an ASCII PPM ("P3", maximum 255) to baseName + ".ppm",
-// top row first. The picture goes to a temporary file in the same folder
-// first and is renamed over baseName + ".ppm" only once it is written whole
-// and closed (a link of that name is replaced, not followed). Returns true
-// then. Returns false, printing nothing and leaving the folder as it was
-// (an earlier file of that name unchanged, no temporary), when the file
-// cannot be created, a write, the close or the rename fails, or width or
-// height exceeds the largest GLsizei or the pixel buffer cannot be
-// allocated.
+// top row first, to the file a plain open of that name reaches: a link of
+// that name is followed (through a chain of links) and stays a link.
+// The picture goes to a temporary file of a short name in that file's folder
+// first and is renamed over the file only once it is written whole and
+// closed. Where the folder takes no new name or rename (no write access, a
+// read-only file system, a path at the length limit), and where the file is
+// no regular file (a device, a pipe), it is written in place instead, as a
+// plain open writes it; a failed write there leaves it cut off.
+// Returns true once the picture is written. Returns false, printing nothing,
+// when the file cannot be created or opened, a write, the close or the
+// rename fails, or width or height exceeds the largest GLsizei or the pixel
+// buffer cannot be allocated; outside the in-place cases the folder is then
+// as it was (an earlier file of that name unchanged, no temporary). A full
+// disk or quota never leads to the in-place write.
 bool saveScreenshot(std::string baseName, unsigned int width, unsigned int height);
 
 std::string getVersion();
