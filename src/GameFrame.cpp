@@ -77,7 +77,7 @@ void GameFrame::attachToWindow(GLFWwindow* window, float width, float height,
 }
 
 void GameFrame::assemble(const fs::path& assetRoot, int framebufferWidth, int framebufferHeight,
-                         float now)
+                         const std::function<float()>& clock)
 {
     skyShader = std::make_shared<Shader>(SKY_VERTEX_SHADER, SKY_FRAGMENT_SHADER);
     for (const char* face : SKY_FACES) {
@@ -115,7 +115,9 @@ void GameFrame::assemble(const fs::path& assetRoot, int framebufferWidth, int fr
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    lastFrame = now;
+    // Only now: the first frame's time and the pond's first time must not
+    // count the loading above.
+    lastFrame = clock();
     deltaTime = 0.0f;
 }
 

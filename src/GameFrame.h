@@ -12,10 +12,11 @@
 //   drawOverlay          every frame, after the fullscreen key
 //   release              once after the loop, while the context still exists
 //
-// Time and keys come from the caller: assemble and runFrame take the window
-// library's clock in seconds, runFrame the keys as polled after the event
-// poll. The frame itself reads neither clock nor keyboard, so a caller can
-// play it at any pace with any keys.
+// Time and keys come from the caller: assemble takes the window library's
+// clock and reads it once, as its last step, so that the first frame's time
+// leaves the assembly out; runFrame takes that clock's seconds and the keys
+// as polled after the event poll. The frame itself reads neither clock nor
+// keyboard, so a caller can play it at any pace with any keys.
 //
 // runFrame is, in this order: advance (scene inputs, frame time, countdown,
 // and while a level is played the physics, debug lines, figure, fruit pickup,
@@ -29,6 +30,7 @@
 // lives until the process ends (a test frees it through getPhysics()).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,10 +82,10 @@ public:
                         const std::filesystem::path& assetRoot);
     // Builds the sky, the forest scene, the physics debug drawer, the fruit
     // pickup, the camera, the player, the bloom stage (sized by the start-up
-    // framebuffer) and the lights; starts the frame clock at `now`. Needs the
-    // physics world and the GL context.
+    // framebuffer) and the lights; then starts the frame clock at what
+    // `clock` says, in seconds. Needs the physics world and the GL context.
     void assemble(const std::filesystem::path& assetRoot, int framebufferWidth,
-                  int framebufferHeight, float now);
+                  int framebufferHeight, const std::function<float()>& clock);
 
     // One frame at time `now`: advance, draw, applyStateKeys.
     void runFrame(float now, const View& view, const Keys& keys);

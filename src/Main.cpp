@@ -439,7 +439,7 @@ int main(int argc, char** argv)
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     }
 
-    game.assemble(assetRoot, framebufferWidth, framebufferHeight, clockSeconds());
+    game.assemble(assetRoot, framebufferWidth, framebufferHeight, clockSeconds);
 
     // A headless run exists for its screenshot; one that was not written
     // fails the run, after the usual shutdown.

@@ -61,7 +61,12 @@ protected:
         game->createPhysicsWorld();
         game->attachToWindow(gltest::window(), VIEW_WIDTH, VIEW_HEIGHT, root);
         target = new gltest::RenderTarget(VIEW_WIDTH, VIEW_HEIGHT);
-        game->assemble(root, VIEW_WIDTH, VIEW_HEIGHT, clock);
+        game->assemble(root, VIEW_WIDTH, VIEW_HEIGHT, [] {
+            ++clockReads;
+            builtWhenClockRead = game->getForrest() != nullptr && game->getCamera() != nullptr &&
+                                 game->getPlayer().rkBody != nullptr;
+            return clock;
+        });
     }
     static void TearDownTestSuite() {
         if (game == nullptr) return;
@@ -124,10 +129,20 @@ protected:
     static GameFrame* game;
     static gltest::RenderTarget* target;
     static float clock;
+    static int clockReads;
+    static bool builtWhenClockRead;
 };
 GameFrame* GameFrameTest::game = nullptr;
 gltest::RenderTarget* GameFrameTest::target = nullptr;
 float GameFrameTest::clock = 10.0f;
+int GameFrameTest::clockReads = 0;
+bool GameFrameTest::builtWhenClockRead = false;
+
+TEST_F(GameFrameTest, FrameClockStartsOnceTheSceneIsBuilt) {
+    // Read earlier, the first frame's time would count the loading.
+    EXPECT_EQ(clockReads, 1);
+    EXPECT_TRUE(builtWhenClockRead) << "the scene, the camera and the player stand before the clock starts";
+}
 
 TEST_F(GameFrameTest, CountdownRunningOutLosesInThatVeryFrameAndEnterReturnsToTheMenu) {
     game->startLevel(3);

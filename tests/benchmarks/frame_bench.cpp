@@ -445,7 +445,7 @@ int main(int argc, char** argv) {
     glEnable(GL_DEPTH_TEST);
     stage("text renderer (attachToWindow)", true);
 
-    game.assemble(root, fbWidth, fbHeight, clockSeconds());
+    game.assemble(root, fbWidth, fbHeight, clockSeconds);
     stage("assembly: sky, scene, drawer, pickup, camera, player, bloom, lights", true);
 
     const GameFrame::Keys menuKeys;
