@@ -7,10 +7,14 @@
 //     by the game's own steps;
 //   - the median time of a reference frame that issues the same GL draws
 //     (same programs, meshes, textures, instance counts, bloom passes, sky)
-//     with none of the game's logic: instance buffers made once, uniforms
-//     left as the game's last frame set them, no physics, no overlay. The
-//     ratio game / reference is the game's own overhead on top of what the
-//     driver must do anyway.
+//     with none of the game's logic: instance buffers made once per camera,
+//     uniforms left as the game's last frame set them, no physics, no
+//     overlay. The ratio game / reference is the game's own overhead on top
+//     of what the driver must do anyway. The menu's camera stands still, so
+//     its ratio compares the two medians; the played camera moves every
+//     frame, so each played frame is paired with a reference drawn right
+//     after it from its camera, and the played ratio is the median of the
+//     pairs' ratios.
 // Every timed frame ends with glFinish, so the figure is the whole work of
 // the frame, the driver's rendering included.
 //
@@ -132,9 +136,23 @@ std::filesystem::path findAssetRoot(const char* argv0) {
     return dir;
 }
 
-// The window library's clock, as the entry hands it to the game.
+// Seconds the benchmark spent on reference frames after the game started.
+double referenceSeconds = 0.0;
+
+// The window library's clock, as the entry hands it to the game, less the
+// time of the reference frames: the game keeps the pace of its own frames
+// (and its physics steps per frame) as it would without them.
 float clockSeconds() {
-    return static_cast<float>(glfwGetTime());
+    return static_cast<float>(glfwGetTime() - referenceSeconds);
+}
+
+// Runs the reference's work on the side of the game's clock.
+template <typename Work>
+auto besideTheGame(Work&& work) {
+    const double start = glfwGetTime();
+    auto result = work();
+    referenceSeconds += glfwGetTime() - start;
+    return result;
 }
 
 struct Stage {
@@ -528,44 +546,65 @@ int main(int argc, char** argv) {
     // ---- the reference's GL objects ---------------------------------------------------------
     makeReferenceSky(ref, cubeMap);
     const float aspect = static_cast<float>(WINDOW_SIZE) / static_cast<float>(WINDOW_SIZE);
-    // Reference frames seen from the game camera as it stands now. The scene
+    // The reference aimed at the game camera as it stands now. The scene
     // programs keep the per-frame uniforms of the game's last draw, which
     // saw this same camera; the sky's are set here.
     // Instance buffers follow the scene's lists as they stand (the fruit
     // of the round, the figure's pose), so they are remade per camera.
-    auto referenceFrames = [&]() {
+    auto aimReference = [&]() {
         releaseReferenceDraws(ref);
         for (const ForrestTestAccess::Draw& d : ForrestTestAccess::draws(scene))
             ref.draws.push_back(makeReferenceDraw(d));
         aimReferenceSky(ref, *game.getCamera(), aspect);
-        std::vector<double> times;
-        for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, window);
-        for (int i = 0; i < frames; ++i) times.push_back(referenceFrame(ref, window));
-        return times;
+    };
+    // Reference frames from the camera as it stands now.
+    auto referenceFrames = [&](int count) {
+        return besideTheGame([&]() {
+            aimReference();
+            std::vector<double> times;
+            for (int i = 0; i < WARM_UP_FRAMES; ++i) referenceFrame(ref, window);
+            for (int i = 0; i < count; ++i) times.push_back(referenceFrame(ref, window));
+            return times;
+        });
     };
 
     // ---- menu frames, then the reference from the menu's camera ----------------------------
     std::vector<double> menu;
     for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(game, window, menuKeys);
     for (int i = 0; i < frames; ++i) menu.push_back(timedFrame(game, window, menuKeys));
-    const std::vector<double> menuReference = referenceFrames();
+    const std::vector<double> menuReference = referenceFrames(frames);
 
-    // ---- played frames: level 3, walking; then the reference from where the camera ended ----
+    // ---- played frames: level 3, walking; each paired with a reference from its camera ----
     game.startLevel(LEVEL);
     GameFrame::Keys walking;
     walking.player.forward = true;
-    std::vector<double> played;
     for (int i = 0; i < WARM_UP_FRAMES; ++i) timedFrame(game, window, walking);
-    for (int i = 0; i < frames && gState.isPlaying(); ++i) played.push_back(timedFrame(game, window, walking));
+    // The reference's own warm-up at the played camera: the fruit is new.
+    referenceFrames(0);
+    std::vector<double> played;
+    std::vector<double> playedReference;
+    std::vector<double> pairRatios;
+    for (int i = 0; i < frames && gState.isPlaying(); ++i) {
+        const double gameMs = timedFrame(game, window, walking);
+        const double referenceMs = besideTheGame([&]() {
+            aimReference();
+            return referenceFrame(ref, window);
+        });
+        played.push_back(gameMs);
+        playedReference.push_back(referenceMs);
+        pairRatios.push_back(gameMs / referenceMs);
+    }
     // The played frame by the game's steps, averaged over a few frames.
     constexpr int PART_FRAMES = 5;
     double playedParts[PART_COUNT] = {};
     int partFrames = 0;
     for (; partFrames < PART_FRAMES && gState.isPlaying(); ++partFrames)
         timedFrame(game, window, walking, playedParts);
-    const std::vector<double> playedReference = referenceFrames();
     std::vector<double> parts;
-    referenceFrame(ref, window, &parts);
+    besideTheGame([&]() {
+        aimReference();
+        return referenceFrame(ref, window, &parts);
+    });
 
     // ---- report -----------------------------------------------------------------------------
     printStartUp();
@@ -579,10 +618,13 @@ int main(int argc, char** argv) {
     std::printf("  %-68s %9.2f ms\n", "menu frame", menuMs);
     std::printf("  %-68s %9.2f ms\n", "  reference, same camera", menuRefMs);
     std::printf("  %-68s %9.2f ms  (%zu frames)\n", "played frame (level 3, walking)", playedMs, played.size());
-    std::printf("  %-68s %9.2f ms\n", "  reference, same camera", playedRefMs);
-    if (menuRefMs > 0.0 && playedRefMs > 0.0) {
-        std::printf("  %-68s %9.2f\n", "game / reference, menu", menuMs / menuRefMs);
-        std::printf("  %-68s %9.2f\n", "game / reference, played", playedMs / playedRefMs);
+    std::printf("  %-68s %9.2f ms\n", "  reference, each at its played frame's camera", playedRefMs);
+    if (menuRefMs > 0.0) std::printf("  %-68s %9.2f\n", "game / reference, menu", menuMs / menuRefMs);
+    if (!pairRatios.empty()) {
+        char label[96];
+        std::snprintf(label, sizeof(label), "game / reference, played (median of %zu pairs at the same camera)",
+                      pairRatios.size());
+        std::printf("  %-68s %9.2f\n", label, median(pairRatios));
     }
 
     std::printf("\nplayed frame by the game's steps (mean of %d, each step finished on its own)\n", partFrames);
