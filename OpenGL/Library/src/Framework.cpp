@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -59,13 +60,10 @@ bool followLinks(const std::string& name, std::string& file)
         // else keeps it from being read fails the open just the same.
         if (length <= 0)
             return true;
-        std::string pointee(buffer.data(), static_cast<size_t>(length));
-        const size_t slash = file.rfind('/');
-        if (pointee.front() != '/' && slash != std::string::npos)
-            pointee = file.substr(0, slash + 1) + pointee;
-        file = pointee;
+        // Joined to an absolute pointee, the link's folder drops out.
+        const std::string pointee(buffer.data(), static_cast<size_t>(length));
+        file = (std::filesystem::path(file).parent_path() / pointee).string();
     }
-    errno = ELOOP;
     return false;
 }
 
@@ -86,11 +84,11 @@ bool folderRefusesNames(int error)
 std::FILE* createFileBeside(const std::string& target, std::string& name)
 {
     static unsigned int counter = 0;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     for (int attempt = 0; attempt < TEMPORARY_NAME_ATTEMPTS; ++attempt) {
-        name = folder + TEMPORARY_PREFIX + std::to_string(getpid()) + "-" + std::to_string(counter++) +
-               TEMPORARY_SUFFIX;
+        const std::string own =
+            TEMPORARY_PREFIX + std::to_string(getpid()) + "-" + std::to_string(counter++) + TEMPORARY_SUFFIX;
+        name = (folder / own).string();
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, TEMPORARY_FILE_MODE);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -106,7 +104,7 @@ std::FILE* createFileBeside(const std::string& target, std::string& name)
         }
         return file;
     }
-    errno = EEXIST;
+    // errno is still the last open's EEXIST.
     return nullptr;
 }
 
